@@ -1,0 +1,144 @@
+#include "engine_form.h"
+
+#include "form_description.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// One refresh of the screen, the shortest period worth ticking at.
+std::chrono::nanoseconds refreshPeriod(const QScreen *screen)
+{
+    const qreal hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+    return std::chrono::nanoseconds(std::llround(1e9 / hertz));
+}
+
+} // namespace
+
+PictureHolder::PictureHolder(const QImage &picture, QWidget *parent)
+    : QWidget(parent)
+    , heldPicture(picture)
+{
+    setVisible(false);
+    setEnabled(false);
+}
+
+EngineForm::EngineForm(const FramePictures &pictures)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(WindowName);
+    setWindowTitle(QString::fromLatin1(WindowCaption));
+    setFixedSize(ClientSize);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ClientSize, screen()->availableGeometry()));
+
+    for (const ControlDescription &control : WindowControls) {
+        QWidget *parent = control.parent == ControlParent::Window ? static_cast<QWidget *>(this) : Picture1;
+        switch (control.kind) {
+        case ControlKind::DrawingArea:
+            Picture1 = new PictureBox(parent);
+            Picture1->setGeometry(control.geometry);
+            Picture1->setObjectName(QStringLiteral("Picture%1").arg(control.number));
+            break;
+        case ControlKind::Timer:
+            Timer1 = new FrameTimer(refreshPeriod(screen()), parent);
+            Timer1->setInterval(StartInterval);
+            Timer1->setObjectName(QStringLiteral("Timer%1").arg(control.number));
+            break;
+        case ControlKind::PictureHolder:
+            auto *holder = new PictureHolder(pictures.at(std::size_t(control.number - 1)), parent);
+            holder->setGeometry(control.geometry);
+            holder->setObjectName(QStringLiteral("Image%1").arg(control.number));
+            holders.at(std::size_t(control.number - 1)) = holder;
+            break;
+        }
+    }
+    Picture1->setFocus();
+
+    connect(Timer1, &FrameTimer::Timer, this, [this] { run("OnTimerTick", [this] { engine.OnTimerTick(); }); });
+    connect(Picture1, &PictureBox::Click, this, [this] { run("OnPictureClick", [this] { engine.OnPictureClick(); }); });
+    connect(Picture1, &PictureBox::DblClick, this,
+            [this] { run("OnPictureDblClick", [this] { engine.OnPictureDblClick(); }); });
+    connect(Picture1, &PictureBox::KeyPress, this, [this](qint16 &KeyAscii) {
+        run("OnPictureKeyPress", [this, &KeyAscii] { engine.OnPictureKeyPress(KeyAscii); });
+    });
+    connect(Picture1, &PictureBox::MouseMove, this, [this](qint16 Button, qint16 Shift, float X, float Y) {
+        run("OnPictureMouseMove", [=, this] { engine.OnPictureMouseMove(Button, Shift, X, Y); });
+    });
+}
+
+bool EngineForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The program has one window, so it becomes the active window once per run; coming back
+    // from another program is not a new activation.
+    if (event->type() == QEvent::WindowActivate && !activated) {
+        activated = true;
+        run("OnActivate", [this] { engine.OnActivate(); });
+    }
+    return handled;
+}
+
+void EngineForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Without a window manager nobody else would make the window active.
+    activateWindow();
+}
+
+const QImage &EngineForm::holderPicture(int holderNumber) const
+{
+    return holder(holderNumber)->picture();
+}
+
+void EngineForm::setPicture(const QImage &picture)
+{
+    Picture1->setPicture(picture);
+}
+
+void EngineForm::setInterval(int milliseconds)
+{
+    Timer1->setInterval(milliseconds);
+}
+
+void EngineForm::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void EngineForm::closeWindow()
+{
+    if (!close())
+        throw std::runtime_error("the window refused to close");
+}
+
+void EngineForm::endProgram()
+{
+    std::_Exit(EXIT_SUCCESS);
+}
+
+template<typename Handler>
+void EngineForm::run(const char *handlerName, Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "quenlix: error in %s: %s\n", handlerName, error.what());
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+void preferX11WhereAvailable()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}

@@ -1,0 +1,170 @@
+#include "frame_pictures.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr qsizetype BytesPerLine = FramePictureWidth * 4;
+constexpr std::size_t PictureBytes = std::size_t(BytesPerLine) * FramePictureHeight;
+
+// One block for all the pixels, released when the last image that uses it goes. Large pages
+// keep the first touch of 43 MB of fresh memory from costing ten thousand page faults.
+class PixelBlock
+{
+public:
+    static PixelBlock *create(std::size_t size)
+    {
+        void *base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(base, size, MADV_HUGEPAGE);
+        return new PixelBlock(static_cast<uchar *>(base), size);
+    }
+
+    uchar *picture(int index) const { return base + PictureBytes * std::size_t(index); }
+
+    void retain() { ++users; }
+    static void release(void *block)
+    {
+        auto *self = static_cast<PixelBlock *>(block);
+        if (--self->users == 0)
+            delete self;
+    }
+
+private:
+    PixelBlock(uchar *base, std::size_t size)
+        : base(base), size(size)
+    {
+    }
+    ~PixelBlock() { munmap(base, size); }
+
+    uchar *const base;
+    const std::size_t size;
+    std::atomic<int> users = 1;
+};
+
+struct ErrorExit
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void leaveDecoding(j_common_ptr info)
+{
+    auto *error = reinterpret_cast<ErrorExit *>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Decodes one JPEG straight into a 1000 x 600 RGB32 picture. Plain C data only between setjmp
+// and any longjmp, so nothing is left unreleased when libjpeg gives up.
+bool decodeInto(const uchar *jpeg, std::size_t size, uchar *pixels, char *message)
+{
+    jpeg_decompress_struct info;
+    ErrorExit error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = leaveDecoding;
+    if (setjmp(error.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", error.message);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width != FramePictureWidth || info.image_height != FramePictureHeight
+        || info.num_components != 3) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "it is %u x %u with %d components, not 1000 x 600 in colour",
+                      info.image_width, info.image_height, info.num_components);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_BGRX; // the byte order of QImage::Format_RGB32 in memory
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + BytesPerLine * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+std::string holderName(int index)
+{
+    return "Image" + std::to_string(index + 1);
+}
+
+} // namespace
+
+FramePictures decodeFramePictures(const QString &directory)
+{
+    PixelBlock *block = PixelBlock::create(PictureBytes * FramePictureCount);
+    std::vector<std::string> failures(FramePictureCount);
+    std::atomic<int> nextPicture = 0;
+    auto decodeRemaining = [&] {
+        for (int index; (index = nextPicture++) < FramePictureCount;) {
+            // Mapped, not read: a picture carried in the program is decoded where it lies.
+            QFile file(directory + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
+            const uchar *jpeg = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+            char message[JMSG_LENGTH_MAX] = "";
+            if (!jpeg)
+                std::snprintf(message, sizeof message, "%s", qPrintable(file.errorString()));
+            else if (decodeInto(jpeg, std::size_t(file.size()), block->picture(index), message))
+                continue;
+            failures[std::size_t(index)] = message;
+        }
+    };
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(FramePictureCount)) - 1;
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(decodeRemaining);
+        decodeRemaining();
+    }
+
+    FramePictures pictures;
+    for (int index = 0; index < FramePictureCount; ++index) {
+        block->retain();
+        pictures[std::size_t(index)] = QImage(block->picture(index), FramePictureWidth, FramePictureHeight,
+                                              BytesPerLine, QImage::Format_RGB32, PixelBlock::release, block);
+    }
+    PixelBlock::release(block);
+
+    for (int index = 0; index < FramePictureCount; ++index) {
+        if (!failures[std::size_t(index)].empty())
+            throw std::runtime_error("cannot decode frame picture " + holderName(index) + ": "
+                                     + failures[std::size_t(index)]);
+    }
+    return pictures;
+}
+
+FramePictureDecoding::FramePictureDecoding()
+    : decoding(std::async(std::launch::async, [] { return decodeFramePictures(); }))
+{
+}
+
+FramePictures FramePictureDecoding::result()
+{
+    try {
+        return decoding.get();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "quenlix: %s\n", error.what());
+        std::exit(EXIT_FAILURE);
+    }
+}
