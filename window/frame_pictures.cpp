@@ -64,6 +64,14 @@ struct ErrorExit
     char message[JMSG_LENGTH_MAX];
 };
 
+// A corrupt-data warning (a truncated file, a bad marker) would leave grey rows in a frame: it
+// counts as an error, like libjpeg's own fatal ones.
+void refuseCorruptData(j_common_ptr info, int level)
+{
+    if (level < 0)
+        (*info->err->error_exit)(info);
+}
+
 void leaveDecoding(j_common_ptr info)
 {
     auto *error = reinterpret_cast<ErrorExit *>(info->err);
@@ -79,6 +87,7 @@ bool decodeInto(const uchar *jpeg, std::size_t size, uchar *pixels, char *messag
     ErrorExit error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = leaveDecoding;
+    error.manager.emit_message = refuseCorruptData;
     if (setjmp(error.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", error.message);
         jpeg_destroy_decompress(&info);
@@ -154,8 +163,8 @@ FramePictures decodeFramePictures(const QString &directory)
     return pictures;
 }
 
-FramePictureDecoding::FramePictureDecoding()
-    : decoding(std::async(std::launch::async, [] { return decodeFramePictures(); }))
+FramePictureDecoding::FramePictureDecoding(const QString &directory)
+    : decoding(std::async(std::launch::async, decodeFramePictures, directory))
 {
 }
 

@@ -24,7 +24,7 @@ FramePictures decodeFramePictures(const QString &directory = EmbeddedFramePictur
 class FramePictureDecoding
 {
 public:
-    FramePictureDecoding();
+    explicit FramePictureDecoding(const QString &directory = EmbeddedFramePictures);
 
     // The pictures, once decoded. On failure it writes which picture failed to standard error and
     // ends the program with a non-zero status: the animation never runs with blank frames.

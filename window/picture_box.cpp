@@ -94,8 +94,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit DblClick();
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The double-click's release ends it; it is not a click of its own.
+    primaryPressedHere = false;
+    emit DblClick();
 }
 
 bool PictureBox::focusNextPrevChild(bool)
