@@ -40,7 +40,7 @@ background { rgb 1 }
 light_source {
   <0, 0, 0> color rgb 1
   parallel
-  point_at <0.55, -1, 0.75>
+  point_at <-0.4, -1, 0.6>
   shadowless
 }
 
