@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"Minus", '-', -1}, KeyCase{"Plus", '+', 3}, KeyCase{"Comma", ',', 3},
                       KeyCase{"Slash", '/', -2}, KeyCase{"Asterisk", '*', 2}, KeyCase{"Space", ' ', 2},
                       KeyCase{"Period", '.', 2}, KeyCase{"Letter", 'a', Unchanged}, KeyCase{"Digit", '5', Unchanged},
+                      KeyCase{"QuestionMarkThatStandsForForeignCharacters", '?', Unchanged},
                       KeyCase{"Enter", 13, Unchanged}, KeyCase{"Backspace", 8, Unchanged},
                       KeyCase{"NoBreakSpace", 0xA0, Unchanged}, KeyCase{"MiddleDot", 0xB7, Unchanged},
                       KeyCase{"Code0", 0, Unchanged}, KeyCase{"Code255", 255, Unchanged},
