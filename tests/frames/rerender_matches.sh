@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
 # Renders the frame pictures into a scratch directory and compares them byte
-# for byte with the committed ones.  Exits 77 (skipped) without POV-Ray.
+# for byte with the committed ones.
 #
 # usage: rerender_matches.sh RENDER_SCRIPT ENCODER COMMITTED_DIR
 set -euo pipefail
 render_script=$1
 encoder=$2
 committed_dir=$3
-
-if ! command -v povray >/dev/null; then
-    echo "povray is not installed: cannot re-render the frame pictures" >&2
-    exit 77
-fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
