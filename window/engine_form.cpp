@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 
 namespace {
+
+constexpr std::chrono::milliseconds PaintWithoutActivationAfter{500};
 
 // One refresh of the screen, the shortest period worth ticking at.
 std::chrono::nanoseconds refreshPeriod(const QScreen *screen)
@@ -62,6 +65,9 @@ EngineForm::EngineForm(const FramePictures &pictures)
         }
     }
     Picture1->setFocus();
+    // The first paint waits for activation, which shows frame 0 at once: a blank paint before it
+    // would hold frame 0 back while the display takes in the fresh window's first picture.
+    setUpdatesEnabled(false);
 
     connect(Timer1, &FrameTimer::Timer, this, [this] { run("OnTimerTick", [this] { engine.OnTimerTick(); }); });
     connect(Picture1, &PictureBox::Click, this, [this] { run("OnPictureClick", [this] { engine.OnPictureClick(); }); });
@@ -82,6 +88,7 @@ bool EngineForm::event(QEvent *event)
     // from another program is not a new activation.
     if (event->type() == QEvent::WindowActivate && !activated) {
         activated = true;
+        setUpdatesEnabled(true);
         run("OnActivate", [this] { engine.OnActivate(); });
     }
     return handled;
@@ -92,6 +99,8 @@ void EngineForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Without a window manager nobody else would make the window active.
     activateWindow();
+    // Where a window manager refuses to activate it, the window is drawn all the same.
+    QTimer::singleShot(PaintWithoutActivationAfter, this, [this] { setUpdatesEnabled(true); });
 }
 
 const QImage &EngineForm::holderPicture(int holderNumber) const

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -28,13 +29,23 @@ PictureBox::PictureBox(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAutoFillBackground(true);
+    // paintEvent covers every pixel itself: Qt need not fill the background under the picture first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PictureBox::setPicture(const QImage &picture)
 {
+    // A stopped animation shows the same picture on every tick: nothing on the screen changes.
+    if (picture.cacheKey() == shownPicture.cacheKey())
+        return;
+    const QRect changed = pictureRect().united(QRect(QPoint(0, 0), picture.size()));
     shownPicture = picture;
-    update();
+    update(changed);
+}
+
+QRect PictureBox::pictureRect() const
+{
+    return QRect(QPoint(0, 0), shownPicture.size());
 }
 
 float PictureBox::scaleX(qreal pixelX) const
@@ -47,12 +58,13 @@ float PictureBox::scaleY(qreal pixelY) const
     return float(pixelY * double(ScaleHeight) / height());
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
-    if (shownPicture.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(0, 0, shownPicture);
+    if (!shownPicture.isNull())
+        painter.drawImage(0, 0, shownPicture);
+    for (const QRect &uncovered : event->region().subtracted(pictureRect()))
+        painter.fillRect(uncovered, palette().window());
 }
 
 void PictureBox::keyPressEvent(QKeyEvent *event)

@@ -42,6 +42,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QRect pictureRect() const;
+
     QImage shownPicture;
     bool primaryPressedHere = false;
 };
