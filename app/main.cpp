@@ -6,6 +6,7 @@ int main(int argc, char *argv[])
 {
     FramePictureDecoding pictures;
     preferX11WhereAvailable();
+    skipSessionBusLaunchWithoutOne();
     QApplication app(argc, argv);
     EngineForm window(pictures.result());
     window.show();

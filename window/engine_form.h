@@ -61,3 +61,8 @@ private:
 // Qt cannot place windows on a Wayland desktop; where X11 is available too, use it so the
 // window opens centred with its own title bar. Call before the application object exists.
 void preferX11WhereAvailable();
+
+// Where no D-Bus session bus runs (a bare X server), Qt's accessibility and input-method support
+// would spend start-up time trying to launch one; tell it there is none. Call before the
+// application object exists.
+void skipSessionBusLaunchWithoutOne();
