@@ -301,6 +301,8 @@ def leak_check():
         subprocess.run(["xdotool", "key", "Escape"], env=display.env)
         program.wait(timeout=60)
         text = report_file.read()
+    if "LEAK SUMMARY" not in text and "no leaks are possible" not in text:
+        raise RuntimeError("valgrind gave no leak summary:\n" + text[-2000:])
     lost = re.search(r"definitely lost: ([\d,]+) bytes", text)
     own = [block for block in text.split("\n==") if "definitely lost" in block
            and re.search(r"(EngineForm|EngineWindow|PictureBox|FrameTimer|FramePicture|decodeFramePictures|main \()",
