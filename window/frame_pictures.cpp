@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -114,6 +116,17 @@ bool decodeInto(const uchar *jpeg, std::size_t size, uchar *pixels, char *messag
     return true;
 }
 
+// Once decoded, the compressed picture is never read again: give its whole pages back, so that
+// the 2.8 MB of pictures carried in the executable do not stay resident beside their pixels.
+void releasePages(const uchar *data, std::size_t size)
+{
+    const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (std::uintptr_t(data) + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (std::uintptr_t(data) + size) / pageSize * pageSize;
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+}
+
 std::string holderName(int index)
 {
     return "Image" + std::to_string(index + 1);
@@ -134,8 +147,10 @@ FramePictures decodeFramePictures(const QString &directory)
             char message[JMSG_LENGTH_MAX] = "";
             if (!jpeg)
                 std::snprintf(message, sizeof message, "%s", qPrintable(file.errorString()));
-            else if (decodeInto(jpeg, std::size_t(file.size()), block->picture(index), message))
+            else if (decodeInto(jpeg, std::size_t(file.size()), block->picture(index), message)) {
+                releasePages(jpeg, std::size_t(file.size()));
                 continue;
+            }
             failures[std::size_t(index)] = message;
         }
     };
