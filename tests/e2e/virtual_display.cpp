@@ -1,0 +1,89 @@
+#include "virtual_display.h"
+
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+namespace {
+
+QImage mappedScreen;
+
+// The XWD header that the server writes ahead of the pixels of its screen file: big-endian
+// 32-bit fields, of which these matter here, followed by a colour map of 12-byte entries.
+enum XwdField {
+    HeaderSize = 0,
+    PixmapWidth = 4,
+    PixmapHeight = 5,
+    ByteOrder = 7,
+    BitsPerPixel = 11,
+    BytesPerLine = 12,
+    RedMask = 14,
+    GreenMask = 15,
+    BlueMask = 16,
+    ColourCount = 19,
+};
+constexpr quint32 ColourEntrySize = 12;
+
+quint32 field(const uchar *file, XwdField index)
+{
+    return qFromBigEndian<quint32>(file + 4 * index);
+}
+
+// Pixels as QImage::Format_RGB32 holds them: 0xffRRGGBB words in the machine's byte order.
+bool holdsRgb32(const uchar *file)
+{
+    const quint32 leastSignificantByteFirst = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 0 : 1;
+    return field(file, PixmapWidth) == quint32(ScreenSize.width())
+        && field(file, PixmapHeight) == quint32(ScreenSize.height()) && field(file, BitsPerPixel) == 32
+        && field(file, ByteOrder) == leastSignificantByteFirst && field(file, RedMask) == 0xFF0000
+        && field(file, GreenMask) == 0xFF00 && field(file, BlueMask) == 0xFF;
+}
+
+} // namespace
+
+void VirtualDisplay::SetUp()
+{
+    server.setChildProcessModifier([] {
+        // The server must not outlive this process, even when it crashes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    server.setStandardErrorFile(QProcess::nullDevice());
+    // The server picks a free display itself and writes its number to standard output once it
+    // accepts clients: no guessing, no race with other servers on this machine. Its screen lives
+    // in a file of its own, which is what this process reads. This process holds no connection,
+    // so without -noreset the server would start afresh, pointer and all, whenever the last
+    // program or xdotool left it.
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                  QStringLiteral("-fbdir"), screenDirectory.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-noreset")});
+    ASSERT_TRUE(server.waitForStarted(10'000)) << "cannot start Xvfb: " << server.errorString().toStdString();
+    while (!server.canReadLine())
+        ASSERT_TRUE(server.waitForReadyRead(20'000)) << "Xvfb did not report a display";
+    qputenv("DISPLAY", ':' + server.readLine().trimmed());
+
+    screenFile.setFileName(screenDirectory.filePath(QStringLiteral("Xvfb_screen0")));
+    const uchar *file = screenFile.open(QIODevice::ReadOnly) ? screenFile.map(0, screenFile.size()) : nullptr;
+    ASSERT_TRUE(file) << "cannot map the screen of Xvfb: " << screenFile.errorString().toStdString();
+    ASSERT_TRUE(holdsRgb32(file)) << "the screen of Xvfb does not hold 32-bit RGB pixels";
+    mappedScreen = QImage(file + field(file, HeaderSize) + field(file, ColourCount) * ColourEntrySize,
+                          ScreenSize.width(), ScreenSize.height(), qsizetype(field(file, BytesPerLine)),
+                          QImage::Format_RGB32);
+}
+
+void VirtualDisplay::TearDown()
+{
+    mappedScreen = QImage();
+    screenFile.close();
+    server.terminate();
+    if (!server.waitForFinished(5'000))
+        server.kill();
+}
+
+QImage VirtualDisplay::screen()
+{
+    return mappedScreen;
+}
