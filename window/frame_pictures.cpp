@@ -136,22 +136,27 @@ std::string holderName(int index)
 
 FramePictures decodeFramePictures(const QString &directory)
 {
+    return FramePictureDecoding(directory).take();
+}
+
+namespace {
+
+// Runs on threads of its own, so it touches no Qt object: only bytes in, pixels out.
+FramePictures decodeAll(const FramePictureDecoding::CompressedPictures &compressed)
+{
     PixelBlock *block = PixelBlock::create(PictureBytes * FramePictureCount);
     std::vector<std::string> failures(FramePictureCount);
     std::atomic<int> nextPicture = 0;
     auto decodeRemaining = [&] {
         for (int index; (index = nextPicture++) < FramePictureCount;) {
-            // Mapped, not read: a picture carried in the program is decoded where it lies.
-            QFile file(directory + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
-            const uchar *jpeg = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+            const FramePictureDecoding::CompressedPicture &picture = compressed[std::size_t(index)];
             char message[JMSG_LENGTH_MAX] = "";
-            if (!jpeg)
-                std::snprintf(message, sizeof message, "%s", qPrintable(file.errorString()));
-            else if (decodeInto(jpeg, std::size_t(file.size()), block->picture(index), message)) {
-                releasePages(jpeg, std::size_t(file.size()));
-                continue;
-            }
-            failures[std::size_t(index)] = message;
+            if (!picture.data)
+                failures[std::size_t(index)] = picture.unreadable;
+            else if (decodeInto(picture.data, picture.size, block->picture(index), message))
+                releasePages(picture.data, picture.size);
+            else
+                failures[std::size_t(index)] = message;
         }
     };
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(FramePictureCount)) - 1;
@@ -178,15 +183,36 @@ FramePictures decodeFramePictures(const QString &directory)
     return pictures;
 }
 
+} // namespace
+
 FramePictureDecoding::FramePictureDecoding(const QString &directory)
-    : decoding(std::async(std::launch::async, decodeFramePictures, directory))
 {
+    // Qt makes the first thread that uses it its main thread: the files are opened here, on the
+    // caller's thread, and the decoding threads only ever see their bytes.
+    CompressedPictures compressed;
+    for (int index = 0; index < FramePictureCount; ++index) {
+        auto &file = files[std::size_t(index)];
+        file = std::make_unique<QFile>(directory + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
+        CompressedPicture &picture = compressed[std::size_t(index)];
+        // Mapped, not read: a picture carried in the program is decoded where it lies.
+        if (file->open(QIODevice::ReadOnly) && file->size() > 0)
+            picture.data = file->map(0, file->size());
+        picture.size = std::size_t(file->size());
+        if (!picture.data)
+            picture.unreadable = file->size() == 0 ? "the file is empty" : file->errorString().toStdString();
+    }
+    decoding = std::async(std::launch::async, decodeAll, compressed);
+}
+
+FramePictures FramePictureDecoding::take()
+{
+    return decoding.get();
 }
 
 FramePictures FramePictureDecoding::result()
 {
     try {
-        return decoding.get();
+        return take();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "quenlix: %s\n", error.what());
         std::exit(EXIT_FAILURE);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <array>
 #include <future>
+#include <memory>
+#include <string>
 
 inline constexpr int FramePictureCount = 18;
 inline constexpr int FramePictureWidth = 1000;
@@ -26,10 +29,22 @@ class FramePictureDecoding
 public:
     explicit FramePictureDecoding(const QString &directory = EmbeddedFramePictures);
 
+    // The pictures, once decoded; throws as decodeFramePictures does.
+    FramePictures take();
+
     // The pictures, once decoded. On failure it writes which picture failed to standard error and
     // ends the program with a non-zero status: the animation never runs with blank frames.
     FramePictures result();
 
+    struct CompressedPicture
+    {
+        const uchar *data = nullptr;
+        std::size_t size = 0;
+        std::string unreadable; // why there is no data
+    };
+    using CompressedPictures = std::array<CompressedPicture, FramePictureCount>;
+
 private:
+    std::array<std::unique_ptr<QFile>, FramePictureCount> files; // outlive the decoding of their bytes
     std::future<FramePictures> decoding;
 };
