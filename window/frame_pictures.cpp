@@ -132,15 +132,6 @@ std::string holderName(int index)
     return "Image" + std::to_string(index + 1);
 }
 
-} // namespace
-
-FramePictures decodeFramePictures(const QString &directory)
-{
-    return FramePictureDecoding(directory).take();
-}
-
-namespace {
-
 // Runs on threads of its own, so it touches no Qt object: only bytes in, pixels out.
 FramePictures decodeAll(const FramePictureDecoding::CompressedPictures &compressed)
 {
@@ -217,4 +208,9 @@ FramePictures FramePictureDecoding::result()
         std::fprintf(stderr, "quenlix: %s\n", error.what());
         std::exit(EXIT_FAILURE);
     }
+}
+
+FramePictures decodeFramePictures(const QString &directory)
+{
+    return FramePictureDecoding(directory).take();
 }
