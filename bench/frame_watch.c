@@ -14,9 +14,9 @@
  *
  * The picture is looked for at the top-left of each viewable top-level window at least as large
  * as the picture (no window manager: nothing frames the windows). It looks on every X DAMAGE
- * report, and every 5 ms until the first picture is found. A look matches the picture it is nearest to, when that is much
- * nearer than the next nearest: neighbouring pictures of a loop can be nearly alike, and other
- * decoders of the same JPEG differ from this one by a little. */
+ * report, and every 5 ms until the first picture is found. A look matches the picture it is nearest to, when that is
+ * much nearer than the next nearest: neighbouring pictures of a loop can be nearly alike, and other decoders of the
+ * same JPEG differ from this one by a little. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,7 +47,8 @@ static const double MatchLimit = 5.0;
 /* ... and the next nearest picture this many times further away. */
 static const double MatchMargin = 2.0;
 
-typedef struct {
+typedef struct
+{
     int width, height;
     unsigned char *rgb; /* samples on a SampleStep grid, 3 bytes each */
 } Picture;
@@ -126,11 +127,12 @@ static double distance(const Picture *picture)
     uint64_t sum = 0;
     const unsigned char *sample = picture->rgb;
     for (int row = 0; row < sampleRows; ++row) {
-        const unsigned char *pixel = (const unsigned char *)grab->data + (size_t)row * SampleStep * grab->bytes_per_line;
+        const unsigned char *pixel = (const unsigned char *)grab->data
+            + (size_t)row * SampleStep * grab->bytes_per_line;
         for (int column = 0; column < sampleColumns; ++column, sample += 3, pixel += 4 * SampleStep) {
             /* The grab is B, G, R, X in memory. */
             sum += (uint64_t)abs(pixel[2] - sample[0]) + (uint64_t)abs(pixel[1] - sample[1])
-                 + (uint64_t)abs(pixel[0] - sample[2]);
+                + (uint64_t)abs(pixel[0] - sample[2]);
         }
     }
     return (double)sum / (3.0 * sampleRows * sampleColumns);

@@ -56,11 +56,14 @@ BENCHMARK(TickWithRepaint)->Unit(benchmark::kMicrosecond);
 class KeepingPlatform : public WindowPlatform
 {
 public:
-    const QImage &holderPicture(int holderNumber) const override { return pictures().at(std::size_t(holderNumber - 1)); }
+    const QImage &holderPicture(int holderNumber) const override
+    {
+        return pictures().at(std::size_t(holderNumber - 1));
+    }
     void setPicture(const QImage &picture) override { shown = picture; }
     void setInterval(int milliseconds) override { interval = milliseconds; }
-    void processPendingEvents() override {}
-    void closeWindow() override {}
+    void processPendingEvents() override { }
+    void closeWindow() override { }
     [[noreturn]] void endProgram() override { throw std::logic_error("the benchmark never ends the program"); }
 
     QImage shown;

@@ -39,31 +39,29 @@ TEST_P(OneTick, AppliesTheCommandMovesAndShowsThePosition)
     EXPECT_EQ(window.mm, c.after.mm);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRunState, OneTick,
-    ::testing::Values(
-        TickCase{"NotStartedStays", {0, 0, 0}, 0, 0, {0, 0, 0}},
-        TickCase{"StoppedStays", {0, 0, 0}, 7, 7, {0, 0, 0}},
-        TickCase{"InitialRunMovesOn", {1, 0, 0}, 5, 6, {1, 0, 0}},
-        TickCase{"ForwardRunMovesOn", {1, 0, 1}, 5, 6, {1, 0, 1}},
-        TickCase{"ForwardRunWrapsToZero", {1, 0, 1}, 17, 0, {1, 0, 1}},
-        TickCase{"BackwardRunMovesBack", {1, 1, 0}, 5, 4, {1, 1, 0}},
-        TickCase{"BackwardRunWrapsToSeventeen", {1, 1, 0}, 0, 17, {1, 1, 0}},
-        TickCase{"RunBackwardMovesTwoBack", {-1, 0, 1}, 5, 3, {1, 1, 0}},
-        TickCase{"RunBackwardFromOneLandsOnSeventeen", {-1, 0, 0}, 1, 17, {1, 1, 0}},
-        TickCase{"RunBackwardFromZeroLandsOnSixteen", {-1, 0, 0}, 0, 16, {1, 1, 0}},
-        TickCase{"RunForwardMovesTwoOn", {3, 1, 0}, 5, 7, {1, 0, 1}},
-        TickCase{"RunForwardFromSixteenLandsOnZero", {3, 0, 0}, 16, 0, {1, 0, 1}},
-        TickCase{"RunForwardFromSeventeenLandsOnOne", {3, 0, 0}, 17, 1, {1, 0, 1}},
-        TickCase{"StepBackWhenStanding", {-2, 0, 0}, 5, 4, {0, 0, 0}},
-        TickCase{"StepBackFromZeroGivesSeventeen", {-2, 0, 0}, 0, 17, {0, 0, 0}},
-        TickCase{"StepBackStopsAForwardRunInPlace", {-2, 0, 1}, 5, 5, {0, 0, 0}},
-        TickCase{"StepBackStopsABackwardRunInPlace", {-2, 1, 0}, 5, 5, {0, 0, 0}},
-        TickCase{"StepForwardWhenStanding", {2, 0, 0}, 5, 6, {0, 0, 0}},
-        TickCase{"StepForwardFromSeventeenGivesZero", {2, 0, 0}, 17, 0, {0, 0, 0}},
-        TickCase{"StepForwardStopsAForwardRunInPlace", {2, 0, 1}, 5, 5, {0, 0, 0}},
-        TickCase{"StepForwardStopsABackwardRunInPlace", {2, 1, 0}, 5, 5, {0, 0, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryRunState, OneTick,
+                         ::testing::Values(TickCase{"NotStartedStays", {0, 0, 0}, 0, 0, {0, 0, 0}},
+                                           TickCase{"StoppedStays", {0, 0, 0}, 7, 7, {0, 0, 0}},
+                                           TickCase{"InitialRunMovesOn", {1, 0, 0}, 5, 6, {1, 0, 0}},
+                                           TickCase{"ForwardRunMovesOn", {1, 0, 1}, 5, 6, {1, 0, 1}},
+                                           TickCase{"ForwardRunWrapsToZero", {1, 0, 1}, 17, 0, {1, 0, 1}},
+                                           TickCase{"BackwardRunMovesBack", {1, 1, 0}, 5, 4, {1, 1, 0}},
+                                           TickCase{"BackwardRunWrapsToSeventeen", {1, 1, 0}, 0, 17, {1, 1, 0}},
+                                           TickCase{"RunBackwardMovesTwoBack", {-1, 0, 1}, 5, 3, {1, 1, 0}},
+                                           TickCase{"RunBackwardFromOneLandsOnSeventeen", {-1, 0, 0}, 1, 17, {1, 1, 0}},
+                                           TickCase{"RunBackwardFromZeroLandsOnSixteen", {-1, 0, 0}, 0, 16, {1, 1, 0}},
+                                           TickCase{"RunForwardMovesTwoOn", {3, 1, 0}, 5, 7, {1, 0, 1}},
+                                           TickCase{"RunForwardFromSixteenLandsOnZero", {3, 0, 0}, 16, 0, {1, 0, 1}},
+                                           TickCase{"RunForwardFromSeventeenLandsOnOne", {3, 0, 0}, 17, 1, {1, 0, 1}},
+                                           TickCase{"StepBackWhenStanding", {-2, 0, 0}, 5, 4, {0, 0, 0}},
+                                           TickCase{"StepBackFromZeroGivesSeventeen", {-2, 0, 0}, 0, 17, {0, 0, 0}},
+                                           TickCase{"StepBackStopsAForwardRunInPlace", {-2, 0, 1}, 5, 5, {0, 0, 0}},
+                                           TickCase{"StepBackStopsABackwardRunInPlace", {-2, 1, 0}, 5, 5, {0, 0, 0}},
+                                           TickCase{"StepForwardWhenStanding", {2, 0, 0}, 5, 6, {0, 0, 0}},
+                                           TickCase{"StepForwardFromSeventeenGivesZero", {2, 0, 0}, 17, 0, {0, 0, 0}},
+                                           TickCase{"StepForwardStopsAForwardRunInPlace", {2, 0, 1}, 5, 5, {0, 0, 0}},
+                                           TickCase{"StepForwardStopsABackwardRunInPlace", {2, 1, 0}, 5, 5, {0, 0, 0}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineWindowTest, RunCommandMovesTwoFramesThenOnePerTick)
 {

@@ -63,9 +63,9 @@ TEST(EngineFormDescription, FixedSizeTitleBarWithoutButtonsOrMenu)
 TEST(EngineFormDescription, ControlsAreCreatedInOrderUnderTheirParents)
 {
     EngineForm form(pictures());
-    EXPECT_EQ(childNames(&form), (QStringList{"Picture1", "Image18", "Image17", "Image16", "Image15", "Image14",
-                                              "Image13", "Image12", "Image11", "Image10", "Image9", "Image8",
-                                              "Image7", "Image6"}));
+    EXPECT_EQ(childNames(&form),
+              (QStringList{"Picture1", "Image18", "Image17", "Image16", "Image15", "Image14", "Image13", "Image12",
+                           "Image11", "Image10", "Image9", "Image8", "Image7", "Image6"}));
     EXPECT_EQ(childNames(form.Picture1), (QStringList{"Timer1", "Image5", "Image4", "Image3", "Image2", "Image1"}));
 }
 

@@ -89,8 +89,7 @@ TEST_F(PictureDirectory, RejectsAPictureOfAnotherSize)
 TEST_F(PictureDirectory, ProgramEndsWithFailureNamingThePictureItCannotDecode)
 {
     replace(5, QByteArray("broken"));
-    EXPECT_EXIT(FramePictureDecoding(directory.path()).result(), ::testing::ExitedWithCode(EXIT_FAILURE),
-                "Image5");
+    EXPECT_EXIT(FramePictureDecoding(directory.path()).result(), ::testing::ExitedWithCode(EXIT_FAILURE), "Image5");
 }
 
 } // namespace

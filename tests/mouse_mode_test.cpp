@@ -52,9 +52,9 @@ TEST_P(MouseModeToggle, EnteringSavesAndLeavingRestoresTheRunState)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunStates, MouseModeToggle,
-                         ::testing::Values(RunState{0, 0, 0}, RunState{1, 0, 0}, RunState{1, 1, 0},
-                                           RunState{1, 0, 1}, RunState{3, 1, 0}, RunState{-1, 0, 0},
-                                           RunState{-2, 1, 0}, RunState{2, 0, 1}));
+                         ::testing::Values(RunState{0, 0, 0}, RunState{1, 0, 0}, RunState{1, 1, 0}, RunState{1, 0, 1},
+                                           RunState{3, 1, 0}, RunState{-1, 0, 0}, RunState{-2, 1, 0},
+                                           RunState{2, 0, 1}));
 
 TEST_F(EngineWindowTest, RunResumesInItsDirectionFromTheFrameScrubbingReached)
 {

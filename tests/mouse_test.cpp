@@ -27,21 +27,20 @@ TEST_P(PaceMode, SetsTheIntervalFromTheProductRoundingHalvesToEven)
     EXPECT_EQ(window.XYold, c.x + c.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PaceTable, PaceMode,
-    ::testing::Values(PaceCase{"TopLeftCorner", 0, 0, 1},
-                      PaceCase{"BottomRightOfTheVisibleArea", 14.868f, 25.66f, 2},
-                      PaceCase{"ProductJustBelow250", 10, 24.99f, 1},
-                      PaceCase{"ProductExactly250RoundsHalfToEvenTwo", 10, 25, 2},
-                      PaceCase{"ProductExactly750RoundsHalfToEvenTwo", 30, 25, 2},
-                      PaceCase{"ProductJustAbove750", 30, 25.01f, 3},
-                      PaceCase{"FarBeyondTheRightEdge", 100, 20, 5},
-                      PaceCase{"ProductJustAboveMinus250", -10, 24.99f, 1},
-                      PaceCase{"ProductExactlyMinus250RoundsHalfToEvenZero", -10, 25, 0},
-                      PaceCase{"ProductExactlyMinus750RoundsHalfToEvenZero", -30, 25, 0},
-                      PaceCase{"ProductBelowMinus750", -30, 25.01f, -1},
-                      PaceCase{"LeftAndAboveGivesAPositiveProduct", -20, -25, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PaceTable, PaceMode,
+                         ::testing::Values(PaceCase{"TopLeftCorner", 0, 0, 1},
+                                           PaceCase{"BottomRightOfTheVisibleArea", 14.868f, 25.66f, 2},
+                                           PaceCase{"ProductJustBelow250", 10, 24.99f, 1},
+                                           PaceCase{"ProductExactly250RoundsHalfToEvenTwo", 10, 25, 2},
+                                           PaceCase{"ProductExactly750RoundsHalfToEvenTwo", 30, 25, 2},
+                                           PaceCase{"ProductJustAbove750", 30, 25.01f, 3},
+                                           PaceCase{"FarBeyondTheRightEdge", 100, 20, 5},
+                                           PaceCase{"ProductJustAboveMinus250", -10, 24.99f, 1},
+                                           PaceCase{"ProductExactlyMinus250RoundsHalfToEvenZero", -10, 25, 0},
+                                           PaceCase{"ProductExactlyMinus750RoundsHalfToEvenZero", -30, 25, 0},
+                                           PaceCase{"ProductBelowMinus750", -30, 25.01f, -1},
+                                           PaceCase{"LeftAndAboveGivesAPositiveProduct", -20, -25, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineWindowTest, PaceIsSetOnEveryMovementEvenWhenUnchanged)
 {
@@ -74,12 +73,13 @@ TEST_P(ScrubMode, CommandFollowsTheSignOfTheChangeInXPlusY)
     EXPECT_TRUE(platform.intervals.empty()) << "scrub mode leaves the pace alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PixelMovements, ScrubMode,
-    ::testing::Values(ScrubCase{"Right", 1, 0, 2}, ScrubCase{"Down", 0, 1, 2}, ScrubCase{"Left", -1, 0, -2},
-                      ScrubCase{"Up", 0, -1, -2}, ScrubCase{"TwoRightOneUpStepsBack", 2, -1, -2},
-                      ScrubCase{"ThreeRightOneUpStepsForward", 3, -1, 2}, ScrubCase{"SamePositionIsForward", 0, 0, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PixelMovements, ScrubMode,
+                         ::testing::Values(ScrubCase{"Right", 1, 0, 2}, ScrubCase{"Down", 0, 1, 2},
+                                           ScrubCase{"Left", -1, 0, -2}, ScrubCase{"Up", 0, -1, -2},
+                                           ScrubCase{"TwoRightOneUpStepsBack", 2, -1, -2},
+                                           ScrubCase{"ThreeRightOneUpStepsForward", 3, -1, 2},
+                                           ScrubCase{"SamePositionIsForward", 0, 0, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineWindowTest, FirstScrubMovementComparesWithTheLastMovementBeforeTheClick)
 {

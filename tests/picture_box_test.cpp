@@ -74,8 +74,8 @@ TEST_F(PictureBoxEvents, MovementsAreReportedInTheScaleAlsoOutsideWhileAButtonIs
 {
     QTest::mouseMove(&box, QPoint(502, 350));
     QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(10, 10));
-    QMouseEvent outside(QEvent::MouseMove, QPointF(-67.0, -46.0), box.mapToGlobal(QPointF(-67.0, -46.0)),
-                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent outside(QEvent::MouseMove, QPointF(-67.0, -46.0), box.mapToGlobal(QPointF(-67.0, -46.0)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&box, &outside);
     QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(-67, -46));
 

@@ -28,16 +28,16 @@ class EngineWindow
 public:
     explicit EngineWindow(WindowPlatform &platform);
 
-    qint16 l = 0;      // frame position, 0 to 17
-    qint16 lt = 0;     // position shown by the latest tick
-    qint16 m = 0;      // 1 while running backward
-    qint16 mm = 0;     // 1 while running forward after a run-forward command
-    qint16 n = 0;      // pending command and run flag: 1 run, 0 stopped, -1 back, 3 forward, -2/2 stop or step
-    qint16 m1 = 0;     // m, mm and n as they were when scrub mode began
+    qint16 l = 0;  // frame position, 0 to 17
+    qint16 lt = 0; // position shown by the latest tick
+    qint16 m = 0;  // 1 while running backward
+    qint16 mm = 0; // 1 while running forward after a run-forward command
+    qint16 n = 0;  // pending command and run flag: 1 run, 0 stopped, -1 back, 3 forward, -2/2 stop or step
+    qint16 m1 = 0; // m, mm and n as they were when scrub mode began
     qint16 mm1 = 0;
     qint16 n1 = 0;
-    qint16 nm = 0;     // mouse mode: 0 the mouse sets the pace, 1 it scrubs
-    float XYold = 0;   // X + Y of the previous mouse position
+    qint16 nm = 0;   // mouse mode: 0 the mouse sets the pace, 1 it scrubs
+    float XYold = 0; // X + Y of the previous mouse position
 
     void OnActivate();
     void OnTimerTick();

@@ -20,9 +20,9 @@ enum class ControlParent { Window, Picture1 };
 struct ControlDescription
 {
     ControlKind kind;
-    int number;           // Picture1, Timer1, Image1 ... Image18
+    int number; // Picture1, Timer1, Image1 ... Image18
     ControlParent parent;
-    QRect geometry;       // in pixels at 96 dots per inch; none for the timer
+    QRect geometry; // in pixels at 96 dots per inch; none for the timer
 };
 
 inline constexpr QRect DrawingAreaGeometry(0, 0, 1004, 700); // 97 rows reach below the client area

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -49,7 +49,8 @@ public:
 
 private:
     PixelBlock(uchar *base, std::size_t size)
-        : base(base), size(size)
+        : base(base)
+        , size(size)
     {
     }
     ~PixelBlock() { munmap(base, size); }
@@ -98,8 +99,7 @@ bool decodeInto(const uchar *jpeg, std::size_t size, uchar *pixels, char *messag
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width != FramePictureWidth || info.image_height != FramePictureHeight
-        || info.num_components != 3) {
+    if (info.image_width != FramePictureWidth || info.image_height != FramePictureHeight || info.num_components != 3) {
         std::snprintf(message, JMSG_LENGTH_MAX, "it is %u x %u with %d components, not 1000 x 600 in colour",
                       info.image_width, info.image_height, info.num_components);
         jpeg_destroy_decompress(&info);
@@ -183,7 +183,8 @@ FramePictureDecoding::FramePictureDecoding(const QString &directory)
     CompressedPictures compressed;
     for (int index = 0; index < FramePictureCount; ++index) {
         auto &file = files[std::size_t(index)];
-        file = std::make_unique<QFile>(directory + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
+        file = std::make_unique<QFile>(directory
+                                       + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
         CompressedPicture &picture = compressed[std::size_t(index)];
         // Mapped, not read: a picture carried in the program is decoded where it lies.
         if (file->open(QIODevice::ReadOnly) && file->size() > 0)

@@ -34,8 +34,8 @@ QImage viewAt(QPoint origin)
     const QImage screen = VirtualDisplay::screen();
     if (!screen.rect().contains(QRect(origin, QSize(FramePictureWidth, FramePictureHeight))))
         return {};
-    return QImage(screen.constScanLine(origin.y()) + origin.x() * sizeof(QRgb), FramePictureWidth,
-                  FramePictureHeight, screen.bytesPerLine(), QImage::Format_RGB32);
+    return QImage(screen.constScanLine(origin.y()) + origin.x() * sizeof(QRgb), FramePictureWidth, FramePictureHeight,
+                  screen.bytesPerLine(), QImage::Format_RGB32);
 }
 
 QString xdotool(const QStringList &arguments, bool mustSucceed = true)
@@ -43,8 +43,8 @@ QString xdotool(const QStringList &arguments, bool mustSucceed = true)
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForFinished(10'000) || (mustSucceed && process.exitCode() != 0))
-        throw std::runtime_error("xdotool " + arguments.join(u' ').toStdString() + " failed: "
-                                 + process.readAllStandardError().toStdString());
+        throw std::runtime_error("xdotool " + arguments.join(u' ').toStdString()
+                                 + " failed: " + process.readAllStandardError().toStdString());
     return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
 
@@ -79,7 +79,7 @@ std::optional<int> FrameRecognizer::recognize(const QImage &view) const
         long sum = 0;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             sum += std::abs(qRed(shown[i]) - qRed(frame[i])) + std::abs(qGreen(shown[i]) - qGreen(frame[i]))
-                   + std::abs(qBlue(shown[i]) - qBlue(frame[i]));
+                + std::abs(qBlue(shown[i]) - qBlue(frame[i]));
         }
         distance[index] = double(sum) / double(3 * shown.size());
     }
@@ -243,8 +243,7 @@ std::vector<Sighting> RealProgram::watch(std::chrono::milliseconds span) const
     return sightings;
 }
 
-std::vector<Sighting> RealProgram::watchAround(const std::function<void()> &act,
-                                              std::chrono::milliseconds span) const
+std::vector<Sighting> RealProgram::watchAround(const std::function<void()> &act, std::chrono::milliseconds span) const
 {
     std::vector<Sighting> sightings{look()};
     const Clock::time_point deadline = Clock::now() + 1s;
@@ -268,8 +267,7 @@ std::optional<int> RealProgram::waitForFrame(const std::function<bool(int)> &wan
     return std::nullopt;
 }
 
-std::optional<int> RealProgram::waitUntilStill(std::chrono::milliseconds still,
-                                               std::chrono::milliseconds timeout) const
+std::optional<int> RealProgram::waitUntilStill(std::chrono::milliseconds still, std::chrono::milliseconds timeout) const
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     std::optional<Sighting> since;

@@ -55,11 +55,10 @@ TEST_P(Quitting, EndsTheProcessWithinASecondWithSuccess)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EscapeOrDoubleClick, Quitting,
-    ::testing::Values(QuitGesture{"Escape", [](Quitting &test) { test.pressEscape(); }},
-                      QuitGesture{"DoubleClick", [](Quitting &test) { test.doubleClick(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EscapeOrDoubleClick, Quitting,
+                         ::testing::Values(QuitGesture{"Escape", [](Quitting &test) { test.pressEscape(); }},
+                                           QuitGesture{"DoubleClick", [](Quitting &test) { test.doubleClick(); }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct KeyDirection
 {
@@ -145,9 +144,9 @@ TEST_F(RealProgram, AfterAClickMovementsStepTheWayXPlusYChangesAndASecondClickRe
 
     // A pixel down weighs about 2.9 pixels across in X + Y: 2 right and 1 up goes back, 3
     // right and 1 up goes forward.
-    for (const Movement movement : {Movement{{40, 0}, Forward}, Movement{{0, 15}, Forward},
-                                    Movement{{-40, 0}, Backward}, Movement{{0, -15}, Backward},
-                                    Movement{{2, -1}, Backward}, Movement{{3, -1}, Forward}}) {
+    for (const Movement movement :
+         {Movement{{40, 0}, Forward}, Movement{{0, 15}, Forward}, Movement{{-40, 0}, Backward},
+          Movement{{0, -15}, Backward}, Movement{{2, -1}, Backward}, Movement{{3, -1}, Forward}}) {
         const int from = *frame;
         movePointerTo(pointer + movement.by);
         frame = waitForFrame([&](int shown) { return shown != from; }, 1s);

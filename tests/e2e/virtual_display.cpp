@@ -57,8 +57,8 @@ void VirtualDisplay::SetUp()
     // program or xdotool left it.
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
-                  QStringLiteral("-fbdir"), screenDirectory.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()), QStringLiteral("-fbdir"),
+                  screenDirectory.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                   QStringLiteral("-noreset")});
     ASSERT_TRUE(server.waitForStarted(10'000)) << "cannot start Xvfb: " << server.errorString().toStdString();
     while (!server.canReadLine())

@@ -24,16 +24,22 @@ using ColourClass = std::function<bool(Rgb)>;
 
 constexpr double axisRiseDegrees = 24.0;
 
-struct Point {
+struct Point
+{
     double x = 0;
     double y = 0;
 };
 
-int nextFrame(int frameIndex) { return (frameIndex + 1) % frameCount; }
+int nextFrame(int frameIndex)
+{
+    return (frameIndex + 1) % frameCount;
+}
 
-class FramePictures : public testing::Test {
+class FramePictures : public testing::Test
+{
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         pictures = new std::vector<Picture>;
         for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
             const auto picture = decodeJpeg(readBytes(framePath(frameIndex)));
@@ -41,41 +47,47 @@ protected:
             pictures->push_back(*picture);
         }
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete pictures;
         pictures = nullptr;
     }
 
     void SetUp() override { ASSERT_EQ(pictures->size(), std::size_t{frameCount}); }
 
-    static const Picture& frame(int frameIndex) { return (*pictures)[frameIndex]; }
+    static const Picture &frame(int frameIndex) { return (*pictures)[frameIndex]; }
 
-    template <typename Visit>
-    static void forEachPixel(const Picture& picture, Visit visit) {
+    template<typename Visit> static void forEachPixel(const Picture &picture, Visit visit)
+    {
         for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) visit(x, y, picture.at(x, y));
+            for (int x = 0; x < picture.width; ++x)
+                visit(x, y, picture.at(x, y));
     }
 
-    static double backgroundShare(const Picture& picture) {
+    static double backgroundShare(const Picture &picture)
+    {
         long background = 0;
         forEachPixel(picture, [&](int, int, Rgb pixel) { background += isBackground(pixel); });
         return static_cast<double>(background) / (picture.width * picture.height);
     }
 
     // Pixels where some channel moved by more than colour noise.
-    static long changedPixels(const Picture& from, const Picture& to) {
+    static long changedPixels(const Picture &from, const Picture &to)
+    {
         long changed = 0;
         forEachPixel(from, [&](int x, int y, Rgb before) {
             const Rgb after = to.at(x, y);
             changed += std::max({std::abs(before.red - after.red), std::abs(before.green - after.green),
-                                 std::abs(before.blue - after.blue)}) > 48;
+                                 std::abs(before.blue - after.blue)})
+                > 48;
         });
         return changed;
     }
 
     // Position along the cylinder axis, growing toward the exhaust end
     // (up and to the right; picture rows grow downward).
-    static double alongAxis(int x, int y) {
+    static double alongAxis(int x, int y)
+    {
         const double rise = axisRiseDegrees * std::numbers::pi / 180.0;
         return x * std::cos(rise) - y * std::sin(rise);
     }
@@ -83,26 +95,32 @@ protected:
     // The exhaust end of the bridge and the intake end of the end disc: the
     // outermost points of the two piston assemblies, never hidden by
     // anything else.
-    static double bridgeOuterEnd(const Picture& picture) {
+    static double bridgeOuterEnd(const Picture &picture)
+    {
         double outermost = -1e9;
         forEachPixel(picture, [&](int x, int y, Rgb pixel) {
-            if (isBridgeGreen(pixel)) outermost = std::max(outermost, alongAxis(x, y));
+            if (isBridgeGreen(pixel))
+                outermost = std::max(outermost, alongAxis(x, y));
         });
         return outermost;
     }
-    static double endDiscOuterFace(const Picture& picture) {
+    static double endDiscOuterFace(const Picture &picture)
+    {
         double outermost = 1e9;
         forEachPixel(picture, [&](int x, int y, Rgb pixel) {
-            if (isOrange(pixel)) outermost = std::min(outermost, alongAxis(x, y));
+            if (isOrange(pixel))
+                outermost = std::min(outermost, alongAxis(x, y));
         });
         return outermost;
     }
 
-    static Point centroid(const Picture& picture, const ColourClass& colourClass) {
+    static Point centroid(const Picture &picture, const ColourClass &colourClass)
+    {
         Point sum;
         long count = 0;
         forEachPixel(picture, [&](int x, int y, Rgb pixel) {
-            if (!colourClass(pixel)) return;
+            if (!colourClass(pixel))
+                return;
             sum.x += x;
             sum.y += y;
             ++count;
@@ -111,7 +129,8 @@ protected:
     }
 
     // Shared pixels over covered pixels of one colour class in two pictures.
-    static double overlap(const Picture& first, const Picture& second, const ColourClass& colourClass) {
+    static double overlap(const Picture &first, const Picture &second, const ColourClass &colourClass)
+    {
         long both = 0;
         long either = 0;
         forEachPixel(first, [&](int x, int y, Rgb pixel) {
@@ -123,12 +142,13 @@ protected:
         return either == 0 ? 0.0 : static_cast<double>(both) / either;
     }
 
-    static std::vector<Picture>* pictures;
+    static std::vector<Picture> *pictures;
 };
 
-std::vector<Picture>* FramePictures::pictures = nullptr;
+std::vector<Picture> *FramePictures::pictures = nullptr;
 
-TEST_F(FramePictures, AreEighteenDifferent1000By600Pictures) {
+TEST_F(FramePictures, AreEighteenDifferent1000By600Pictures)
+{
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
         EXPECT_EQ(frame(frameIndex).width, pictureWidth) << "frame " << frameIndex;
         EXPECT_EQ(frame(frameIndex).height, pictureHeight) << "frame " << frameIndex;
@@ -140,7 +160,8 @@ TEST_F(FramePictures, AreEighteenDifferent1000By600Pictures) {
                 << "frames " << first << " and " << second;
 }
 
-TEST_F(FramePictures, LoopStepsFromLastFrameToFirstLikeAnyOtherStep) {
+TEST_F(FramePictures, LoopStepsFromLastFrameToFirstLikeAnyOtherStep)
+{
     std::array<long, frameCount> stepChange{};
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex)
         stepChange[frameIndex] = changedPixels(frame(frameIndex), frame(nextFrame(frameIndex)));
@@ -153,7 +174,8 @@ TEST_F(FramePictures, LoopStepsFromLastFrameToFirstLikeAnyOtherStep) {
     EXPECT_NEAR(static_cast<double>(seam), static_cast<double>(stepChange[0]), 0.2 * stepChange[0]);
 }
 
-TEST_F(FramePictures, WhiteFillsSixtyToSeventyPercentOfEveryPicture) {
+TEST_F(FramePictures, WhiteFillsSixtyToSeventyPercentOfEveryPicture)
+{
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
         const double share = backgroundShare(frame(frameIndex));
         EXPECT_GE(share, 0.60) << "frame " << frameIndex;
@@ -161,12 +183,14 @@ TEST_F(FramePictures, WhiteFillsSixtyToSeventyPercentOfEveryPicture) {
     }
 }
 
-TEST_F(FramePictures, MechanismStaysInsideEveryPictureAndFillsItAtOuterDeadCentre) {
+TEST_F(FramePictures, MechanismStaysInsideEveryPictureAndFillsItAtOuterDeadCentre)
+{
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
-        const Picture& picture = frame(frameIndex);
+        const Picture &picture = frame(frameIndex);
         int left = picture.width, right = -1, top = picture.height, bottom = -1;
         forEachPixel(picture, [&](int x, int y, Rgb pixel) {
-            if (isBackground(pixel)) return;
+            if (isBackground(pixel))
+                return;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -187,13 +211,12 @@ TEST_F(FramePictures, MechanismStaysInsideEveryPictureAndFillsItAtOuterDeadCentr
     }
 }
 
-TEST_F(FramePictures, ExhaustAssemblyTravelsTwiceAsFarAsIntakeAlongTheRisingAxis) {
+TEST_F(FramePictures, ExhaustAssemblyTravelsTwiceAsFarAsIntakeAlongTheRisingAxis)
+{
     constexpr int outerDeadCentre = 0;
     constexpr int innerDeadCentre = 9;
-    const double exhaustTravel =
-        bridgeOuterEnd(frame(outerDeadCentre)) - bridgeOuterEnd(frame(innerDeadCentre));
-    const double intakeTravel =
-        endDiscOuterFace(frame(innerDeadCentre)) - endDiscOuterFace(frame(outerDeadCentre));
+    const double exhaustTravel = bridgeOuterEnd(frame(outerDeadCentre)) - bridgeOuterEnd(frame(innerDeadCentre));
+    const double intakeTravel = endDiscOuterFace(frame(innerDeadCentre)) - endDiscOuterFace(frame(outerDeadCentre));
 
     EXPECT_NEAR(exhaustTravel, 190.0, 15.0);
     EXPECT_NEAR(exhaustTravel / intakeTravel, 2.0, 0.1);
@@ -206,10 +229,11 @@ TEST_F(FramePictures, ExhaustAssemblyTravelsTwiceAsFarAsIntakeAlongTheRisingAxis
     EXPECT_NEAR(descentDegrees, axisRiseDegrees, 3.0);
 }
 
-TEST_F(FramePictures, PistonsMoveAsCrankDrivenSlidersWithDeadCentresAtFramesZeroAndNine) {
+TEST_F(FramePictures, PistonsMoveAsCrankDrivenSlidersWithDeadCentresAtFramesZeroAndNine)
+{
     std::array<double, frameCount + 1> separation{};
     for (int frameIndex = 0; frameIndex <= frameCount; ++frameIndex) {
-        const Picture& picture = frame(frameIndex % frameCount);
+        const Picture &picture = frame(frameIndex % frameCount);
         separation[frameIndex] = bridgeOuterEnd(picture) - endDiscOuterFace(picture);
     }
     for (int frameIndex = 0; frameIndex < 9; ++frameIndex)
@@ -226,10 +250,11 @@ TEST_F(FramePictures, PistonsMoveAsCrankDrivenSlidersWithDeadCentresAtFramesZero
     EXPECT_GT(midStroke, 3 * reachingInnerDeadCentre);
 }
 
-TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces) {
+TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces)
+{
     for (int frameIndex = 1; frameIndex <= 8; ++frameIndex) {
-        const Picture& closing = frame(frameIndex);
-        const Picture& opening = frame(frameCount - frameIndex);
+        const Picture &closing = frame(frameIndex);
+        const Picture &opening = frame(frameCount - frameIndex);
         SCOPED_TRACE("frames " + std::to_string(frameIndex) + " and " + std::to_string(frameCount - frameIndex));
         EXPECT_GE(overlap(closing, opening, isBridgeGreen), 0.97);
         EXPECT_GE(overlap(closing, opening, isPistonCyan), 0.97);
@@ -241,18 +266,19 @@ TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces
 // The crankshafts' centre of grey circles the crank axes with the
 // counterweights.  In picture coordinates (rows downward) a path run
 // counterclockwise on the screen encloses a negative signed area.
-TEST_F(FramePictures, CranksTurnCounterclockwiseAsTheIndexRises) {
+TEST_F(FramePictures, CranksTurnCounterclockwiseAsTheIndexRises)
+{
     std::vector<Point> path;
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex)
         path.push_back(centroid(frame(frameIndex), isCrankGrey));
     double signedArea = 0;
     for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
-        const Point& here = path[frameIndex];
-        const Point& next = path[nextFrame(frameIndex)];
+        const Point &here = path[frameIndex];
+        const Point &next = path[nextFrame(frameIndex)];
         signedArea += (here.x * next.y - next.x * here.y) / 2;
     }
     EXPECT_LT(signedArea, -50.0);
 }
 
-}  // namespace
-}  // namespace frames
+} // namespace
+} // namespace frames

@@ -13,41 +13,50 @@
 
 namespace frames {
 
-std::filesystem::path framePath(int frameIndex) {
+std::filesystem::path framePath(int frameIndex)
+{
     return std::filesystem::path(FRAME_PICTURE_DIR) / ("Image" + std::to_string(frameIndex + 1) + ".jpg");
 }
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+std::vector<std::uint8_t> readBytes(const std::filesystem::path &path)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot open " + path.string());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Rgb Picture::at(int x, int y) const {
+Rgb Picture::at(int x, int y) const
+{
     const std::size_t offset = (static_cast<std::size_t>(y) * width + x) * 3;
     return {samples[offset], samples[offset + 1], samples[offset + 2]};
 }
 
 namespace {
 
-struct JumpingErrorManager {
+struct JumpingErrorManager
+{
     jpeg_error_mgr base;
     std::jmp_buf jumpBack;
 };
 
-[[noreturn]] void jumpBackOnError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jumpBack, 1);
+[[noreturn]] void jumpBackOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JumpingErrorManager *>(info->err)->jumpBack, 1);
 }
 
-void ignoreWarning(j_common_ptr, int) {}
+void ignoreWarning(j_common_ptr, int)
+{
+}
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // Kept apart from the caller's objects: after a jump back from libjpeg only
 // `picture` is touched again, and it belongs to the caller.
-bool decodeInto(const std::vector<std::uint8_t>& bytes, Picture& picture) {
+bool decodeInto(const std::vector<std::uint8_t> &bytes, Picture &picture)
+{
     jpeg_decompress_struct info{};
     JumpingErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -75,27 +84,40 @@ bool decodeInto(const std::vector<std::uint8_t>& bytes, Picture& picture) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t>& bytes) {
+std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t> &bytes)
+{
     Picture picture;
-    if (!decodeInto(bytes, picture)) return std::nullopt;
+    if (!decodeInto(bytes, picture))
+        return std::nullopt;
     return picture;
 }
 
-bool isBackground(Rgb pixel) { return pixel.red >= 245 && pixel.green >= 245 && pixel.blue >= 245; }
+bool isBackground(Rgb pixel)
+{
+    return pixel.red >= 245 && pixel.green >= 245 && pixel.blue >= 245;
+}
 
-bool isBridgeGreen(Rgb pixel) { return pixel.green >= 150 && pixel.red <= 60 && pixel.blue <= 60; }
+bool isBridgeGreen(Rgb pixel)
+{
+    return pixel.green >= 150 && pixel.red <= 60 && pixel.blue <= 60;
+}
 
-bool isOrange(Rgb pixel) {
+bool isOrange(Rgb pixel)
+{
     return pixel.red >= 150 && pixel.green >= 70 && pixel.green <= 145 && pixel.blue <= 40;
 }
 
-bool isPistonCyan(Rgb pixel) { return pixel.red <= 60 && pixel.green >= 150 && pixel.blue >= 150; }
+bool isPistonCyan(Rgb pixel)
+{
+    return pixel.red <= 60 && pixel.green >= 150 && pixel.blue >= 150;
+}
 
-bool isCrankGrey(Rgb pixel) {
+bool isCrankGrey(Rgb pixel)
+{
     const int spread = std::max({pixel.red, pixel.green, pixel.blue}) - std::min({pixel.red, pixel.green, pixel.blue});
     return spread <= 8 && pixel.red >= 90 && pixel.red <= 175;
 }
 
-}  // namespace frames
+} // namespace frames

@@ -15,31 +15,33 @@ inline constexpr int pictureHeight = 600;
 
 // The file of frame index `frameIndex` (Image1.jpg holds frame 0).
 std::filesystem::path framePath(int frameIndex);
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
+std::vector<std::uint8_t> readBytes(const std::filesystem::path &path);
 
-struct Rgb {
+struct Rgb
+{
     int red = 0;
     int green = 0;
     int blue = 0;
 };
 
-struct Picture {
+struct Picture
+{
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> samples;  // rows top to bottom, R G B per pixel
+    std::vector<std::uint8_t> samples; // rows top to bottom, R G B per pixel
 
     Rgb at(int x, int y) const;
 };
 
 // Decodes a JPEG file held in memory; empty when libjpeg refuses it.
-std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t>& bytes);
+std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t> &bytes);
 
 // Colour classes.  The background is pure white, but the encoder may leave
 // it a few levels below 255 next to the mechanism.
 bool isBackground(Rgb pixel);
 bool isBridgeGreen(Rgb pixel);
-bool isOrange(Rgb pixel);  // yoke, end disc, crosshead rods and crossheads
+bool isOrange(Rgb pixel); // yoke, end disc, crosshead rods and crossheads
 bool isPistonCyan(Rgb pixel);
 bool isCrankGrey(Rgb pixel);
 
-}  // namespace frames
+} // namespace frames
