@@ -18,7 +18,7 @@ namespace {
 void DecodeFramePicturesFirstInProcess(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeFramePictures());
+        benchmark::DoNotOptimize(FramePictureDecoding().result());
 }
 BENCHMARK(DecodeFramePicturesFirstInProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -26,13 +26,13 @@ BENCHMARK(DecodeFramePicturesFirstInProcess)->Iterations(1)->Unit(benchmark::kMi
 void DecodeFramePicturesWarm(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeFramePictures());
+        benchmark::DoNotOptimize(FramePictureDecoding().result());
 }
 BENCHMARK(DecodeFramePicturesWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const FramePictures &pictures()
 {
-    static const FramePictures decoded = decodeFramePictures();
+    static const FramePictures decoded = FramePictureDecoding().result();
     return decoded;
 }
 

@@ -305,7 +305,7 @@ def leak_check():
         raise RuntimeError("valgrind gave no leak summary:\n" + text[-2000:])
     lost = re.search(r"definitely lost: ([\d,]+) bytes", text)
     own = [block for block in text.split("\n==") if "definitely lost" in block
-           and re.search(r"(EngineForm|EngineWindow|PictureBox|FrameTimer|FramePicture|decodeFramePictures|main \()",
+           and re.search(r"(EngineForm|EngineWindow|PictureBox|FrameTimer|FramePicture|main \()",
                          block)]
     print(f"  valgrind: definitely lost {lost.group(1) if lost else '0'} bytes; "
           f"losses that pass through the program's own code: {len(own)}")

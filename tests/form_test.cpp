@@ -11,7 +11,7 @@ namespace {
 
 const FramePictures &pictures()
 {
-    static const FramePictures decoded = decodeFramePictures();
+    static const FramePictures decoded = FramePictureDecoding().result();
     return decoded;
 }
 

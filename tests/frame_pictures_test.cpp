@@ -3,14 +3,24 @@
 
 #include "frame_pictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <ostream>
+
 namespace {
 
-// A copy of the carried pictures in a directory, with one of them replaced.
+QByteArray carriedPicture(int number)
+{
+    QFile file(QStringLiteral(":/frames/Image%1.jpg").arg(number));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of the carried pictures in a directory of its own, which a test can spoil.
 class PictureDirectory : public ::testing::Test
 {
 protected:
@@ -34,7 +44,7 @@ protected:
     std::string decodingError() const
     {
         try {
-            decodeFramePictures(directory.path());
+            FramePictureDecoding(directory.path()).result();
         } catch (const std::runtime_error &error) {
             return error.what();
         }
@@ -46,7 +56,7 @@ protected:
 
 TEST(FramePictures, CarriedPicturesDecodeToEighteenDistinctFramesReadyToDraw)
 {
-    const FramePictures pictures = decodeFramePictures();
+    const FramePictures pictures = FramePictureDecoding().result();
     QSet<const uchar *> storage;
     for (const QImage &picture : pictures) {
         EXPECT_EQ(picture.size(), QSize(1000, 600));
@@ -59,37 +69,56 @@ TEST(FramePictures, CarriedPicturesDecodeToEighteenDistinctFramesReadyToDraw)
 
 TEST_F(PictureDirectory, DecodesLikeTheCarriedOnes)
 {
-    EXPECT_EQ(decodeFramePictures(directory.path())[6], decodeFramePictures()[6]);
+    EXPECT_EQ(FramePictureDecoding(directory.path()).result()[6], FramePictureDecoding().result()[6]);
 }
 
-TEST_F(PictureDirectory, NamesThePictureThatIsBrokenOrMissing)
+// What takes the place of a good picture; nothing at all for a missing file.
+struct SpoiledPicture
 {
-    QFile image1(path(1));
-    ASSERT_TRUE(image1.open(QIODevice::ReadOnly));
-    const QByteArray jpeg = image1.readAll();
-    replace(7, jpeg.left(jpeg.size() / 2));
-    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image7"));
-    replace(7, "GIF89a, not a JPEG at all");
-    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image7"));
-    replace(7, "");
-    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image7"));
-    replace(7, jpeg);
-    QFile::remove(path(12));
-    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image12"));
+    const char *name;
+    std::optional<QByteArray> (*content)();
+};
+
+void PrintTo(const SpoiledPicture &spoiled, std::ostream *out)
+{
+    *out << spoiled.name;
 }
 
-TEST_F(PictureDirectory, RejectsAPictureOfAnotherSize)
+class RefusedPicture : public PictureDirectory, public ::testing::WithParamInterface<SpoiledPicture>
 {
-    QImage small(100, 60, QImage::Format_RGB32);
-    small.fill(Qt::white);
-    QFile::remove(path(3));
-    ASSERT_TRUE(small.save(path(3), "JPEG"));
-    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image3"));
-}
-TEST_F(PictureDirectory, ProgramEndsWithFailureNamingThePictureItCannotDecode)
+};
+
+TEST_P(RefusedPicture, NamesThePictureItCannotUse)
 {
-    replace(5, QByteArray("broken"));
-    EXPECT_EXIT(FramePictureDecoding(directory.path()).result(), ::testing::ExitedWithCode(EXIT_FAILURE), "Image5");
+    // Away from the first and the last, so that a decoder that stops early or starts late is seen.
+    constexpr int Spoiled = 7;
+    const std::optional<QByteArray> content = GetParam().content();
+    if (content)
+        replace(Spoiled, *content);
+    else
+        QFile::remove(path(Spoiled));
+    EXPECT_THAT(decodingError(), ::testing::HasSubstr("Image7"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenMissingOrWrongSize, RefusedPicture,
+    ::testing::Values(SpoiledPicture{"Truncated",
+                                     []() -> std::optional<QByteArray> {
+                                         const QByteArray jpeg = carriedPicture(7);
+                                         return jpeg.left(jpeg.size() / 2);
+                                     }},
+                      SpoiledPicture{"NotAJpeg", []() -> std::optional<QByteArray> { return "GIF89a, not a JPEG"; }},
+                      SpoiledPicture{"Empty", []() -> std::optional<QByteArray> { return QByteArray(); }},
+                      SpoiledPicture{"Missing", []() -> std::optional<QByteArray> { return std::nullopt; }},
+                      SpoiledPicture{"OfAnotherSize",
+                                     []() -> std::optional<QByteArray> {
+                                         QImage small(100, 60, QImage::Format_RGB32);
+                                         small.fill(Qt::white);
+                                         QBuffer buffer;
+                                         buffer.open(QIODevice::WriteOnly);
+                                         small.save(&buffer, "JPEG");
+                                         return buffer.data();
+                                     }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

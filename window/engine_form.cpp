@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -74,7 +73,7 @@ EngineForm::EngineForm(const FramePictures &pictures)
     connect(Picture1, &PictureBox::Click, this, [this] { run("OnPictureClick", [this] { engine.OnPictureClick(); }); });
     connect(Picture1, &PictureBox::DblClick, this,
             [this] { run("OnPictureDblClick", [this] { engine.OnPictureDblClick(); }); });
-    connect(Picture1, &PictureBox::KeyPress, this, [this](qint16 &KeyAscii) {
+    connect(Picture1, &PictureBox::KeyPress, this, [this](qint16 KeyAscii) {
         run("OnPictureKeyPress", [this, &KeyAscii] { engine.OnPictureKeyPress(KeyAscii); });
     });
     connect(Picture1, &PictureBox::MouseMove, this, [this](qint16 Button, qint16 Shift, float X, float Y) {
@@ -143,18 +142,4 @@ template<typename Handler> void EngineForm::run(const char *handlerName, Handler
         std::fprintf(stderr, "quenlix: error in %s: %s\n", handlerName, error.what());
         std::_Exit(EXIT_FAILURE);
     }
-}
-
-void preferX11WhereAvailable()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-void skipSessionBusLaunchWithoutOne()
-{
-    const QString userBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !QFileInfo::exists(userBus))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }

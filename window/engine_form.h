@@ -23,9 +23,9 @@ private:
     const QImage heldPicture;
 };
 
-// The window as the platform builds it from its description: the fixed, centred top-level window
-// with its controls, wired to the engine window's handlers. It is also the platform those
-// handlers call back into.
+// The window on the screen, a widget: the fixed, centred top-level window with its controls, built
+// from its description and wired to the handlers of EngineWindow (engine_window.h), which holds
+// the state and the logic. It is also the platform those handlers call back into.
 class EngineForm : public QWidget, private WindowPlatform
 {
     Q_OBJECT
@@ -56,12 +56,3 @@ private:
     std::array<PictureHolder *, FramePictureCount> holders{};
     bool activated = false;
 };
-
-// Qt cannot place windows on a Wayland desktop; where X11 is available too, use it so the
-// window opens centred with its own title bar. Call before the application object exists.
-void preferX11WhereAvailable();
-
-// Where no D-Bus session bus runs (a bare X server), Qt's accessibility and input-method support
-// would spend start-up time trying to launch one; tell it there is none. Call before the
-// application object exists.
-void skipSessionBusLaunchWithoutOne();

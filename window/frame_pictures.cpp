@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,7 +18,20 @@
 
 #include <jpeglib.h>
 
+// The pictures are decoded with libjpeg on plain threads, not with QImageReader: the decoding
+// runs while the application object is still being built, and Qt must not be touched before it
+// exists (the first thread that uses Qt becomes its main thread). Decoding all eighteen on every
+// core in that time is what lets the first frame reach the screen as soon as the window can.
+
 namespace {
+
+struct CompressedPicture
+{
+    const uchar *data = nullptr;
+    std::size_t size = 0;
+    std::string unreadable; // why there is no data
+};
+using CompressedPictures = std::array<CompressedPicture, FramePictureCount>;
 
 constexpr qsizetype BytesPerLine = FramePictureWidth * 4;
 constexpr std::size_t PictureBytes = std::size_t(BytesPerLine) * FramePictureHeight;
@@ -133,14 +146,14 @@ std::string holderName(int index)
 }
 
 // Runs on threads of its own, so it touches no Qt object: only bytes in, pixels out.
-FramePictures decodeAll(const FramePictureDecoding::CompressedPictures &compressed)
+FramePictures decodeAll(const CompressedPictures &compressed)
 {
     PixelBlock *block = PixelBlock::create(PictureBytes * FramePictureCount);
     std::vector<std::string> failures(FramePictureCount);
     std::atomic<int> nextPicture = 0;
     auto decodeRemaining = [&] {
         for (int index; (index = nextPicture++) < FramePictureCount;) {
-            const FramePictureDecoding::CompressedPicture &picture = compressed[std::size_t(index)];
+            const CompressedPicture &picture = compressed[std::size_t(index)];
             char message[JMSG_LENGTH_MAX] = "";
             if (!picture.data)
                 failures[std::size_t(index)] = picture.unreadable;
@@ -176,13 +189,22 @@ FramePictures decodeAll(const FramePictureDecoding::CompressedPictures &compress
 
 } // namespace
 
+struct FramePictureDecoding::Decoding
+{
+    std::array<std::unique_ptr<QFile>, FramePictureCount> files;
+    // Declared after the files, so it is destroyed first: its end waits for the decoding, which
+    // reads the files' mapped bytes.
+    std::future<FramePictures> pictures;
+};
+
 FramePictureDecoding::FramePictureDecoding(const QString &directory)
+    : decoding(std::make_unique<Decoding>())
 {
     // Qt makes the first thread that uses it its main thread: the files are opened here, on the
     // caller's thread, and the decoding threads only ever see their bytes.
     CompressedPictures compressed;
     for (int index = 0; index < FramePictureCount; ++index) {
-        auto &file = files[std::size_t(index)];
+        auto &file = decoding->files[std::size_t(index)];
         file = std::make_unique<QFile>(directory
                                        + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
         CompressedPicture &picture = compressed[std::size_t(index)];
@@ -193,25 +215,12 @@ FramePictureDecoding::FramePictureDecoding(const QString &directory)
         if (!picture.data)
             picture.unreadable = file->size() == 0 ? "the file is empty" : file->errorString().toStdString();
     }
-    decoding = std::async(std::launch::async, decodeAll, compressed);
+    decoding->pictures = std::async(std::launch::async, decodeAll, compressed);
 }
 
-FramePictures FramePictureDecoding::take()
-{
-    return decoding.get();
-}
+FramePictureDecoding::~FramePictureDecoding() = default;
 
 FramePictures FramePictureDecoding::result()
 {
-    try {
-        return take();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "quenlix: %s\n", error.what());
-        std::exit(EXIT_FAILURE);
-    }
-}
-
-FramePictures decodeFramePictures(const QString &directory)
-{
-    return FramePictureDecoding(directory).take();
+    return decoding->pictures.get();
 }

@@ -24,7 +24,7 @@ constexpr int SampleSpacing = 8;
 // The same pictures the program carries, decoded the same way.
 const FrameRecognizer &recognizer()
 {
-    static const FrameRecognizer recognizer(decodeFramePictures());
+    static const FrameRecognizer recognizer(FramePictureDecoding().result());
     return recognizer;
 }
 
