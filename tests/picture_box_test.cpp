@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,7 @@ protected:
     PictureBoxEvents()
     {
         box.setGeometry(0, 0, 1004, 700);
-        QObject::connect(&box, &PictureBox::KeyPress, [this](qint16 &code) { codes.push_back(code); });
+        QObject::connect(&box, &PictureBox::KeyPress, [this](qint16 code) { codes.push_back(code); });
         QObject::connect(&box, &PictureBox::MouseMove, [this](qint16 button, qint16, float x, float y) {
             moves.push_back({button, x, y});
         });

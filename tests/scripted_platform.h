@@ -25,7 +25,7 @@ public:
 
     ScriptedPlatform()
     {
-        for (int frame = 0; frame < FrameTable::Count; ++frame) {
+        for (int frame = 0; frame < FramePictureCount; ++frame) {
             holders[std::size_t(frame)] = QImage(4, 4, QImage::Format_RGB32);
             holders[std::size_t(frame)].fill(qRgb(frame * 10, 0, 0));
         }
@@ -37,7 +37,7 @@ public:
     {
         if (picture.isNull())
             return None;
-        for (int frame = 0; frame < FrameTable::Count; ++frame) {
+        for (int frame = 0; frame < FramePictureCount; ++frame) {
             if (picture.constBits() == holders[std::size_t(frame)].constBits())
                 return frame;
         }
@@ -64,7 +64,7 @@ public:
 
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }
 
-    std::array<QImage, FrameTable::Count> holders;
+    std::array<QImage, FramePictureCount> holders;
     std::vector<int> shown;
     std::vector<int> intervals;
     int processings = 0;

@@ -6,10 +6,19 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// Positions move round the loop of frames; a step back adds one less than the count, so that no
+// sum is ever negative.
+constexpr int StepBack = FramePictureCount - 1;
+
+} // namespace
+
 QImage &FrameTable::at(int index)
 {
-    if (index < 0 || index >= Count)
-        throw std::out_of_range("frame table index " + std::to_string(index) + " is outside 0 to 17");
+    if (index < 0 || index >= FramePictureCount)
+        throw std::out_of_range("frame table index " + std::to_string(index) + " is outside 0 to "
+                                + std::to_string(FramePictureCount - 1));
     return entries[std::size_t(index)];
 }
 
@@ -22,7 +31,7 @@ void EngineWindow::OnActivate()
 {
     frames.at(0) = platform.holderPicture(1);
     platform.setPicture(frames.at(0));
-    for (int i = 1; i <= 17; ++i) {
+    for (int i = 1; i < FramePictureCount; ++i) {
         frames.at(i) = platform.holderPicture(i + 1);
         platform.processPendingEvents();
     }
@@ -32,33 +41,33 @@ void EngineWindow::OnActivate()
 void EngineWindow::OnTimerTick()
 {
     if (n == -1) {
-        l = (l + 17) % 18;
+        l = (l + StepBack) % FramePictureCount;
         mm = 0;
         m = 1;
         n = 1;
     }
     if (n == 3) {
-        l = (l + 1) % 18;
+        l = (l + 1) % FramePictureCount;
         m = 0;
         mm = 1;
         n = 1;
     }
     if (n == -2) {
-        l = (l + 17 + m + mm) % 18;
+        l = (l + StepBack + m + mm) % FramePictureCount;
         mm = 0;
         m = 0;
         n = 0;
     }
     if (n == 2) {
-        l = (l + 1 - m - mm) % 18;
+        l = (l + 1 - m - mm) % FramePictureCount;
         mm = 0;
         m = 0;
         n = 0;
     }
     if (m == 0 && n != 0)
-        l = (l + n) % 18;
+        l = (l + n) % FramePictureCount;
     if (m == 1)
-        l = (l + 17) % 18;
+        l = (l + StepBack) % FramePictureCount;
     lt = l;
     platform.setPicture(frames.at(lt));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_pictures.h"
 #include "window_platform.h"
 
 #include <QImage>
@@ -7,22 +8,21 @@
 
 #include <array>
 
-// The frame table: eighteen counted references to the holders' pictures, never copies of them.
+// The frame table: one counted reference to each holder's picture, never a copy of it.
 class FrameTable
 {
 public:
-    static constexpr int Count = 18;
-
     // Refuses any index outside 0 to 17 with std::out_of_range.
     QImage &at(int index);
 
 private:
-    std::array<QImage, Count> entries;
+    std::array<QImage, FramePictureCount> entries;
 };
 
-// The engine window: its shared state, its frame table and its six event handlers. Each handler
-// is a plain sequence of tests and assignments on the fields; whatever they need of the
-// windowing system goes through the platform.
+// The engine window's logic, not a widget: its shared state, its frame table and its six event
+// handlers. Each handler is a plain sequence of tests and assignments on the fields; whatever
+// they need of the windowing system goes through the platform. The widget on the screen, which
+// delivers the events here and serves as that platform, is EngineForm (engine_form.h).
 class EngineWindow
 {
 public:

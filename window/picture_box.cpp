@@ -72,14 +72,11 @@ void PictureBox::keyPressEvent(QKeyEvent *event)
     // Escape counts as the character 27 even where the platform gives it no text; keys that
     // type no character (Shift, arrows, F-keys) raise nothing.
     if (event->key() == Qt::Key_Escape) {
-        qint16 code = 27;
-        emit KeyPress(code);
+        emit KeyPress(27);
         return;
     }
-    for (char32_t character : event->text().toUcs4()) {
-        qint16 code = characterCodeOf(character);
-        emit KeyPress(code);
-    }
+    for (char32_t character : event->text().toUcs4())
+        emit KeyPress(characterCodeOf(character));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)

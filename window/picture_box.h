@@ -3,9 +3,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <bit>
-#include <cstdint>
-
 // The drawing area: shows one picture unscaled at its top-left corner and reports the mouse in
 // its own coordinate scale, which runs 0..ScaleWidth across and 0..ScaleHeight down whatever its
 // size in pixels. It has no border, so its inner area is the whole widget.
@@ -14,7 +11,9 @@ class PictureBox : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr float ScaleWidth = std::bit_cast<float>(std::uint32_t(0x416E1FF1));
+    // The scale's width exactly, as a float can hold it: the rounded 14.8828f is a different
+    // float (one step larger), and every position reported across the area would shift with it.
+    static constexpr float ScaleWidth = 14.88279819488525390625f;
     static constexpr float ScaleHeight = 29.84375f;
 
     explicit PictureBox(QWidget *parent = nullptr);
@@ -29,7 +28,7 @@ public:
 signals:
     void Click();
     void DblClick();
-    void KeyPress(qint16 &KeyAscii);
+    void KeyPress(qint16 KeyAscii);
     void MouseMove(qint16 Button, qint16 Shift, float X, float Y);
 
 protected:
