@@ -22,7 +22,7 @@ namespace {
 
 using ColourClass = std::function<bool(Rgb)>;
 
-constexpr double axisRiseDegrees = 24.0;
+constexpr double AxisRiseDegrees = 24.0;
 
 struct Point
 {
@@ -32,7 +32,7 @@ struct Point
 
 int nextFrame(int frameIndex)
 {
-    return (frameIndex + 1) % frameCount;
+    return (frameIndex + 1) % FramePictureCount;
 }
 
 class FramePictures : public testing::Test
@@ -41,7 +41,7 @@ protected:
     static void SetUpTestSuite()
     {
         pictures = new std::vector<Picture>;
-        for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+        for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
             const auto picture = decodeJpeg(readBytes(framePath(frameIndex)));
             ASSERT_TRUE(picture.has_value()) << framePath(frameIndex);
             pictures->push_back(*picture);
@@ -53,7 +53,7 @@ protected:
         pictures = nullptr;
     }
 
-    void SetUp() override { ASSERT_EQ(pictures->size(), std::size_t{frameCount}); }
+    void SetUp() override { ASSERT_EQ(pictures->size(), std::size_t{FramePictureCount}); }
 
     static const Picture &frame(int frameIndex) { return (*pictures)[frameIndex]; }
 
@@ -88,7 +88,7 @@ protected:
     // (up and to the right; picture rows grow downward).
     static double alongAxis(int x, int y)
     {
-        const double rise = axisRiseDegrees * std::numbers::pi / 180.0;
+        const double rise = AxisRiseDegrees * std::numbers::pi / 180.0;
         return x * std::cos(rise) - y * std::sin(rise);
     }
 
@@ -149,24 +149,24 @@ std::vector<Picture> *FramePictures::pictures = nullptr;
 
 TEST_F(FramePictures, AreEighteenDifferent1000By600Pictures)
 {
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
-        EXPECT_EQ(frame(frameIndex).width, pictureWidth) << "frame " << frameIndex;
-        EXPECT_EQ(frame(frameIndex).height, pictureHeight) << "frame " << frameIndex;
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
+        EXPECT_EQ(frame(frameIndex).width, FramePictureWidth) << "frame " << frameIndex;
+        EXPECT_EQ(frame(frameIndex).height, FramePictureHeight) << "frame " << frameIndex;
     }
-    const long clearlyDifferent = pictureWidth * pictureHeight / 100;
-    for (int first = 0; first < frameCount; ++first)
-        for (int second = first + 1; second < frameCount; ++second)
+    const long clearlyDifferent = FramePictureWidth * FramePictureHeight / 100;
+    for (int first = 0; first < FramePictureCount; ++first)
+        for (int second = first + 1; second < FramePictureCount; ++second)
             EXPECT_GT(changedPixels(frame(first), frame(second)), clearlyDifferent)
                 << "frames " << first << " and " << second;
 }
 
 TEST_F(FramePictures, LoopStepsFromLastFrameToFirstLikeAnyOtherStep)
 {
-    std::array<long, frameCount> stepChange{};
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex)
+    std::array<long, FramePictureCount> stepChange{};
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex)
         stepChange[frameIndex] = changedPixels(frame(frameIndex), frame(nextFrame(frameIndex)));
 
-    const long seam = stepChange[frameCount - 1];
+    const long seam = stepChange[FramePictureCount - 1];
     const auto [smallest, largest] = std::minmax_element(stepChange.begin(), stepChange.end() - 1);
     EXPECT_GE(seam, *smallest) << "the last frame repeats the first";
     EXPECT_LE(seam, *largest) << "the loop jumps from the last frame to the first";
@@ -176,7 +176,7 @@ TEST_F(FramePictures, LoopStepsFromLastFrameToFirstLikeAnyOtherStep)
 
 TEST_F(FramePictures, WhiteFillsSixtyToSeventyPercentOfEveryPicture)
 {
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
         const double share = backgroundShare(frame(frameIndex));
         EXPECT_GE(share, 0.60) << "frame " << frameIndex;
         EXPECT_LE(share, 0.70) << "frame " << frameIndex;
@@ -185,7 +185,7 @@ TEST_F(FramePictures, WhiteFillsSixtyToSeventyPercentOfEveryPicture)
 
 TEST_F(FramePictures, MechanismStaysInsideEveryPictureAndFillsItAtOuterDeadCentre)
 {
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
         const Picture &picture = frame(frameIndex);
         int left = picture.width, right = -1, top = picture.height, bottom = -1;
         forEachPixel(picture, [&](int x, int y, Rgb pixel) {
@@ -202,43 +202,43 @@ TEST_F(FramePictures, MechanismStaysInsideEveryPictureAndFillsItAtOuterDeadCentr
         EXPECT_LT(right, picture.width - 1);
         EXPECT_LT(bottom, picture.height - 1);
         if (frameIndex == 0) {
-            constexpr int reach = 13;
-            EXPECT_LE(left, reach);
-            EXPECT_LE(top, reach);
-            EXPECT_GE(right, picture.width - 1 - reach);
-            EXPECT_GE(bottom, picture.height - 1 - reach);
+            constexpr int Reach = 13;
+            EXPECT_LE(left, Reach);
+            EXPECT_LE(top, Reach);
+            EXPECT_GE(right, picture.width - 1 - Reach);
+            EXPECT_GE(bottom, picture.height - 1 - Reach);
         }
     }
 }
 
 TEST_F(FramePictures, ExhaustAssemblyTravelsTwiceAsFarAsIntakeAlongTheRisingAxis)
 {
-    constexpr int outerDeadCentre = 0;
-    constexpr int innerDeadCentre = 9;
-    const double exhaustTravel = bridgeOuterEnd(frame(outerDeadCentre)) - bridgeOuterEnd(frame(innerDeadCentre));
-    const double intakeTravel = endDiscOuterFace(frame(innerDeadCentre)) - endDiscOuterFace(frame(outerDeadCentre));
+    constexpr int OuterDeadCentre = 0;
+    constexpr int InnerDeadCentre = 9;
+    const double exhaustTravel = bridgeOuterEnd(frame(OuterDeadCentre)) - bridgeOuterEnd(frame(InnerDeadCentre));
+    const double intakeTravel = endDiscOuterFace(frame(InnerDeadCentre)) - endDiscOuterFace(frame(OuterDeadCentre));
 
     EXPECT_NEAR(exhaustTravel, 190.0, 15.0);
     EXPECT_NEAR(exhaustTravel / intakeTravel, 2.0, 0.1);
 
     // The bridge moves along the axis: down and to the left, about 24 degrees
     // below the horizontal, on its way in.
-    const Point out = centroid(frame(outerDeadCentre), isBridgeGreen);
-    const Point in = centroid(frame(innerDeadCentre), isBridgeGreen);
+    const Point out = centroid(frame(OuterDeadCentre), isBridgeGreen);
+    const Point in = centroid(frame(InnerDeadCentre), isBridgeGreen);
     const double descentDegrees = std::atan2(in.y - out.y, out.x - in.x) * 180.0 / std::numbers::pi;
-    EXPECT_NEAR(descentDegrees, axisRiseDegrees, 3.0);
+    EXPECT_NEAR(descentDegrees, AxisRiseDegrees, 3.0);
 }
 
 TEST_F(FramePictures, PistonsMoveAsCrankDrivenSlidersWithDeadCentresAtFramesZeroAndNine)
 {
-    std::array<double, frameCount + 1> separation{};
-    for (int frameIndex = 0; frameIndex <= frameCount; ++frameIndex) {
-        const Picture &picture = frame(frameIndex % frameCount);
+    std::array<double, FramePictureCount + 1> separation{};
+    for (int frameIndex = 0; frameIndex <= FramePictureCount; ++frameIndex) {
+        const Picture &picture = frame(frameIndex % FramePictureCount);
         separation[frameIndex] = bridgeOuterEnd(picture) - endDiscOuterFace(picture);
     }
     for (int frameIndex = 0; frameIndex < 9; ++frameIndex)
         EXPECT_LT(separation[frameIndex + 1], separation[frameIndex]) << "closing at frame " << frameIndex;
-    for (int frameIndex = 9; frameIndex < frameCount; ++frameIndex)
+    for (int frameIndex = 9; frameIndex < FramePictureCount; ++frameIndex)
         EXPECT_GT(separation[frameIndex + 1], separation[frameIndex]) << "opening at frame " << frameIndex;
 
     // A crank moves its slider least next to the dead centres and most near
@@ -254,8 +254,8 @@ TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces
 {
     for (int frameIndex = 1; frameIndex <= 8; ++frameIndex) {
         const Picture &closing = frame(frameIndex);
-        const Picture &opening = frame(frameCount - frameIndex);
-        SCOPED_TRACE("frames " + std::to_string(frameIndex) + " and " + std::to_string(frameCount - frameIndex));
+        const Picture &opening = frame(FramePictureCount - frameIndex);
+        SCOPED_TRACE("frames " + std::to_string(frameIndex) + " and " + std::to_string(FramePictureCount - frameIndex));
         EXPECT_GE(overlap(closing, opening, isBridgeGreen), 0.97);
         EXPECT_GE(overlap(closing, opening, isPistonCyan), 0.97);
         EXPECT_NEAR(endDiscOuterFace(closing), endDiscOuterFace(opening), 1.0);
@@ -269,10 +269,10 @@ TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces
 TEST_F(FramePictures, CranksTurnCounterclockwiseAsTheIndexRises)
 {
     std::vector<Point> path;
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex)
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex)
         path.push_back(centroid(frame(frameIndex), isCrankGrey));
     double signedArea = 0;
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
         const Point &here = path[frameIndex];
         const Point &next = path[nextFrame(frameIndex)];
         signedArea += (here.x * next.y - next.x * here.y) / 2;

@@ -17,13 +17,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t startOfImage = 0xD8;
-constexpr std::uint8_t endOfImage = 0xD9;
-constexpr std::uint8_t startOfScan = 0xDA;
-constexpr std::uint8_t jfifSegment = 0xE0;
-constexpr std::uint8_t quantisationTable = 0xDB;
-constexpr std::uint8_t baselineFrame = 0xC0;
-constexpr std::uint8_t huffmanTable = 0xC4;
+constexpr std::uint8_t StartOfImage = 0xD8;
+constexpr std::uint8_t EndOfImage = 0xD9;
+constexpr std::uint8_t StartOfScan = 0xDA;
+constexpr std::uint8_t JfifSegment = 0xE0;
+constexpr std::uint8_t QuantisationTable = 0xDB;
+constexpr std::uint8_t BaselineFrame = 0xC0;
+constexpr std::uint8_t HuffmanTable = 0xC4;
 
 struct Segment
 {
@@ -47,7 +47,7 @@ struct ParsedFile
 ParsedFile parse(const Bytes &file)
 {
     ParsedFile parsed;
-    parsed.startsWithStartOfImage = file.size() >= 2 && file[0] == 0xFF && file[1] == startOfImage;
+    parsed.startsWithStartOfImage = file.size() >= 2 && file[0] == 0xFF && file[1] == StartOfImage;
     std::size_t position = 2;
     while (position + 4 <= file.size() && file[position] == 0xFF) {
         const std::uint8_t marker = file[position + 1];
@@ -57,10 +57,10 @@ ParsedFile parse(const Bytes &file)
         parsed.headerSegments.push_back(
             {marker, Bytes(file.begin() + position + 4, file.begin() + position + 2 + length)});
         position += 2 + length;
-        if (marker == startOfScan)
+        if (marker == StartOfScan)
             break;
     }
-    parsed.endsWithEndOfImage = file.size() >= 2 && file[file.size() - 2] == 0xFF && file.back() == endOfImage;
+    parsed.endsWithEndOfImage = file.size() >= 2 && file[file.size() - 2] == 0xFF && file.back() == EndOfImage;
     if (parsed.endsWithEndOfImage && position <= file.size() - 2)
         parsed.entropyCodedData.assign(file.begin() + position, file.end() - 2);
     return parsed;
@@ -76,23 +76,23 @@ Bytes concatenated(std::initializer_list<Bytes> parts)
 
 Segment allOnesQuantisationTable(std::uint8_t tableId)
 {
-    return {quantisationTable, concatenated({{tableId}, Bytes(64, 1)})};
+    return {QuantisationTable, concatenated({{tableId}, Bytes(64, 1)})};
 }
 
 // The typical Huffman tables of the JPEG standard (ITU-T T.81, Annex K.3):
 // code counts per length 1..16, then the symbols.
 Segment standardHuffmanTable(std::uint8_t classAndId, const Bytes &countsPerLength, const Bytes &symbols)
 {
-    return {huffmanTable, concatenated({{classAndId}, countsPerLength, symbols})};
+    return {HuffmanTable, concatenated({{classAndId}, countsPerLength, symbols})};
 }
 
-const Bytes dcSymbols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const Bytes DcSymbols = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
-const Segment luminanceDc = standardHuffmanTable(0x00, {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, dcSymbols);
+const Segment LuminanceDc = standardHuffmanTable(0x00, {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, DcSymbols);
 
-const Segment chrominanceDc = standardHuffmanTable(0x01, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, dcSymbols);
+const Segment ChrominanceDc = standardHuffmanTable(0x01, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, DcSymbols);
 
-const Segment luminanceAc = standardHuffmanTable(
+const Segment LuminanceAc = standardHuffmanTable(
     0x10, {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
      0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72,
@@ -104,7 +104,7 @@ const Segment luminanceAc = standardHuffmanTable(
      0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2,
      0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa});
 
-const Segment chrominanceAc = standardHuffmanTable(
+const Segment ChrominanceAc = standardHuffmanTable(
     0x11, {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22,
      0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1,
@@ -117,21 +117,21 @@ const Segment chrominanceAc = standardHuffmanTable(
      0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa});
 
 // Every segment ahead of the scan data, in the order the file must hold them.
-const std::vector<Segment> expectedHeader = {
+const std::vector<Segment> ExpectedHeader = {
     // "JFIF\0", version 1.01, density in dots per inch, 100 x 100, no thumbnail.
-    {jfifSegment, {'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 100, 0, 100, 0, 0}},
+    {JfifSegment, {'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 100, 0, 100, 0, 0}},
     allOnesQuantisationTable(0),
     allOnesQuantisationTable(1),
     // 8 bits; 600 rows, 1000 columns; Y (id 1) 2x2 with table 0, Cb and Cr
     // (ids 2, 3) 1x1 with table 1.
-    {baselineFrame, {8, 0x02, 0x58, 0x03, 0xE8, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1}},
-    luminanceDc,
-    luminanceAc,
-    chrominanceDc,
-    chrominanceAc,
+    {BaselineFrame, {8, 0x02, 0x58, 0x03, 0xE8, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1}},
+    LuminanceDc,
+    LuminanceAc,
+    ChrominanceDc,
+    ChrominanceAc,
     // All three components in one scan: Y with Huffman tables 0, Cb and Cr
     // with tables 1; spectral selection 0..63, no successive approximation.
-    {startOfScan, {3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}},
+    {StartOfScan, {3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}},
 };
 
 std::string markerName(std::uint8_t marker)
@@ -154,15 +154,15 @@ bool holdsOnlyStuffedFfBytes(const Bytes &data)
 
 TEST(FrameFileFormat, EveryFileHoldsExactlyTheBaselineJfifLayout)
 {
-    for (int frameIndex = 0; frameIndex < frameCount; ++frameIndex) {
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
         SCOPED_TRACE(framePath(frameIndex).filename().string());
         const ParsedFile parsed = parse(readBytes(framePath(frameIndex)));
 
         EXPECT_TRUE(parsed.startsWithStartOfImage);
-        ASSERT_EQ(parsed.headerSegments.size(), expectedHeader.size());
-        for (std::size_t i = 0; i < expectedHeader.size(); ++i) {
+        ASSERT_EQ(parsed.headerSegments.size(), ExpectedHeader.size());
+        for (std::size_t i = 0; i < ExpectedHeader.size(); ++i) {
             SCOPED_TRACE("segment " + std::to_string(i) + " " + markerName(parsed.headerSegments[i].marker));
-            EXPECT_EQ(parsed.headerSegments[i], expectedHeader[i]);
+            EXPECT_EQ(parsed.headerSegments[i], ExpectedHeader[i]);
         }
         EXPECT_TRUE(parsed.endsWithEndOfImage);
         EXPECT_FALSE(parsed.entropyCodedData.empty());

@@ -9,9 +9,9 @@
 
 namespace frames {
 
-inline constexpr int frameCount = 18;
-inline constexpr int pictureWidth = 1000;
-inline constexpr int pictureHeight = 600;
+inline constexpr int FramePictureCount = 18;
+inline constexpr int FramePictureWidth = 1000;
+inline constexpr int FramePictureHeight = 600;
 
 // The file of frame index `frameIndex` (Image1.jpg holds frame 0).
 std::filesystem::path framePath(int frameIndex);
