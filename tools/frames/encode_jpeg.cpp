@@ -4,79 +4,20 @@
 //
 // usage: encode_jpeg INPUT.ppm OUTPUT.jpg
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <jpeglib.h>
 
+#include "ppm_image.h"
+
 namespace {
 
-struct RgbImage
-{
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> samples; // rows top to bottom, R G B per pixel
-};
-
-// Reads the next header token of a PPM file, skipping white space and
-// comments (the renderer puts its name and the render date in comments).
-std::string nextHeaderToken(std::istream &in)
-{
-    std::string token;
-    for (int c = in.get(); c != EOF; c = in.get()) {
-        if (c == '#' && token.empty()) {
-            std::string comment;
-            std::getline(in, comment);
-        } else if (std::isspace(c)) {
-            if (!token.empty())
-                return token;
-        } else {
-            token.push_back(static_cast<char>(c));
-        }
-    }
-    return token;
-}
-
-int headerNumber(std::istream &in)
-{
-    const std::string token = nextHeaderToken(in);
-    try {
-        return std::stoi(token);
-    } catch (const std::exception &) {
-        throw std::runtime_error("bad number in PPM header: '" + token + "'");
-    }
-}
-
-RgbImage readPpm(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
-    if (nextHeaderToken(in) != "P6")
-        throw std::runtime_error(path + " is not a binary PPM");
-    RgbImage image;
-    image.width = headerNumber(in);
-    image.height = headerNumber(in);
-    const int maxValue = headerNumber(in); // its single trailing blank is consumed
-    if (image.width <= 0 || image.height <= 0)
-        throw std::runtime_error(path + " has no pixels");
-    if (maxValue != 255)
-        throw std::runtime_error(path + " is not 8 bits per sample");
-    image.samples.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char *>(image.samples.data()), static_cast<std::streamsize>(image.samples.size()));
-    if (in.gcount() != static_cast<std::streamsize>(image.samples.size()))
-        throw std::runtime_error(path + " is truncated");
-    return image;
-}
-
-void writeJpeg(const RgbImage &image, const std::string &path)
+void writeJpeg(const PpmImage &image, const std::string &path)
 {
     std::unique_ptr<std::FILE, decltype(&std::fclose)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!out)
