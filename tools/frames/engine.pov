@@ -1,6 +1,5 @@
 // The opposed-piston engine at one position of its cycle.  Rendered as an
-// animation whose frames (engine.ini) make one crank revolution; frame k
-// shows crank angle 360 degrees times k over the frame count.
+// animation whose frames (engine.ini) make one crank revolution.
 #version 3.7;
 
 global_settings { assumed_gamma 1.0 }
@@ -8,19 +7,16 @@ global_settings { assumed_gamma 1.0 }
 #include "engine_view.inc"
 #include "engine_assembly.inc"
 
-// Driven by the frame number rather than the clock, so the last frame is one
-// step before the first and the loop has no seam.
-#declare FrameCount = final_frame - initial_frame + 1;
-#declare CrankAngle = 360 * (frame_number - initial_frame) / FrameCount;
-
+// Parallel light from above, in front, from the exhaust side.
+#declare LightTravel = <-0.4, -1, 0.6>;
 light_source {
   <0, 0, 0> color rgb 1
   parallel
-  point_at <-0.4, -1, 0.6>
+  point_at LightTravel
   shadowless
 }
 
-AssembleEngine(CrankAngle)
+AssembleEngine(FrameCrankAngle)
 #for (Part, 0, EnginePartCount - 1)
   object { EnginePart[Part] texture { EnginePartTexture[Part] } }
 #end
