@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -90,6 +91,23 @@ protected:
     {
         const double rise = AxisRiseDegrees * std::numbers::pi / 180.0;
         return x * std::cos(rise) - y * std::sin(rise);
+    }
+
+    // How wide the pixels of a colour class that lie no further along the
+    // axis than `reach` are across it: the most of them in any band one
+    // pixel wide across the axis, which stray pixels of the class at other
+    // parts' edges hardly move.
+    static long widthAcrossAxis(const Picture &picture, const ColourClass &colourClass, double reach)
+    {
+        std::map<long, long> bands;
+        forEachPixel(picture, [&](int x, int y, Rgb pixel) {
+            if (colourClass(pixel) && alongAxis(x, y) <= reach)
+                ++bands[std::lround(std::floor(alongAxis(x, y)))];
+        });
+        long widest = 0;
+        for (const auto &[band, pixels] : bands)
+            widest = std::max(widest, pixels);
+        return widest;
     }
 
     // The exhaust end of the bridge and the intake end of the end disc: the
@@ -260,6 +278,38 @@ TEST_F(FramePictures, FramesMirroredAboutDeadCentreShowThePistonsInTheSamePlaces
         EXPECT_GE(overlap(closing, opening, isPistonCyan), 0.97);
         EXPECT_NEAR(endDiscOuterFace(closing), endDiscOuterFace(opening), 1.0);
         EXPECT_GT(changedPixels(closing, opening), 0) << "the cranks stand mirrored, not the same";
+    }
+}
+
+// The disc at the intake end is a piston-like disc wider than the liner.
+// Its width is taken over the first pixels along the axis from its outer
+// face, short of the yoke behind it.
+TEST_F(FramePictures, EndDiscIsWiderThanTheLiner)
+{
+    constexpr double DiscDepthPixels = 40;
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
+        const Picture &picture = frame(frameIndex);
+        const long disc = widthAcrossAxis(picture, isOrange, endDiscOuterFace(picture) + DiscDepthPixels);
+        const long liner = widthAcrossAxis(picture, isLinerCopper, 1e9);
+        EXPECT_GT(disc, liner) << "frame " << frameIndex;
+    }
+}
+
+// The rings that mark the liner's ends read as the bright yellow they are,
+// not as a darker olive: most of their pixels are within a tenth of it.
+TEST_F(FramePictures, EndRingsReadBrightYellow)
+{
+    for (int frameIndex = 0; frameIndex < FramePictureCount; ++frameIndex) {
+        long yellow = 0;
+        long bright = 0;
+        forEachPixel(frame(frameIndex), [&](int, int, Rgb pixel) {
+            if (!isEndRingYellow(pixel))
+                return;
+            ++yellow;
+            bright += pixel.red >= 219 && pixel.green >= 230;
+        });
+        ASSERT_GT(yellow, 0) << "frame " << frameIndex;
+        EXPECT_GE(bright, 0.75 * yellow) << "frame " << frameIndex << ": " << bright << " of " << yellow;
     }
 }
 

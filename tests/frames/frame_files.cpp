@@ -11,6 +11,8 @@
 
 #include <jpeglib.h>
 
+#include "ppm_image.h"
+
 namespace frames {
 
 std::filesystem::path framePath(int frameIndex)
@@ -94,6 +96,12 @@ std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t> &bytes)
     return picture;
 }
 
+Picture readRenderedPicture(const std::filesystem::path &path)
+{
+    PpmImage image = readPpm(path.string());
+    return {image.width, image.height, std::move(image.samples)};
+}
+
 bool isBackground(Rgb pixel)
 {
     return pixel.red >= 245 && pixel.green >= 245 && pixel.blue >= 245;
@@ -118,6 +126,19 @@ bool isCrankGrey(Rgb pixel)
 {
     const int spread = std::max({pixel.red, pixel.green, pixel.blue}) - std::min({pixel.red, pixel.green, pixel.blue});
     return spread <= 8 && pixel.red >= 90 && pixel.red <= 175;
+}
+
+bool isLinerCopper(Rgb pixel)
+{
+    const int redOverGreen = pixel.red - pixel.green;
+    const int greenOverBlue = pixel.green - pixel.blue;
+    return pixel.red >= 90 && pixel.red <= 200 && redOverGreen >= 40 && greenOverBlue >= 5 && greenOverBlue <= 45
+        && pixel.blue >= 30 && pixel.blue <= 110;
+}
+
+bool isEndRingYellow(Rgb pixel)
+{
+    return pixel.red >= 120 && pixel.green >= 120 && pixel.blue <= 100 && std::abs(pixel.red - pixel.green) <= 40;
 }
 
 } // namespace frames

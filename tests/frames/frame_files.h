@@ -36,6 +36,9 @@ struct Picture
 // Decodes a JPEG file held in memory; empty when libjpeg refuses it.
 std::optional<Picture> decodeJpeg(const std::vector<std::uint8_t> &bytes);
 
+// Reads a picture as POV-Ray writes it, a binary PPM; throws when it cannot.
+Picture readRenderedPicture(const std::filesystem::path &path);
+
 // Colour classes.  The background is pure white, but the encoder may leave
 // it a few levels below 255 next to the mechanism.
 bool isBackground(Rgb pixel);
@@ -43,5 +46,7 @@ bool isBridgeGreen(Rgb pixel);
 bool isOrange(Rgb pixel); // yoke, end disc, crosshead rods and crossheads
 bool isPistonCyan(Rgb pixel);
 bool isCrankGrey(Rgb pixel);
+bool isLinerCopper(Rgb pixel);
+bool isEndRingYellow(Rgb pixel); // any tone of the yellow, the darkest included
 
 } // namespace frames
