@@ -28,7 +28,7 @@ int ticksWithin(FrameTimer &timer, std::chrono::milliseconds span, const std::fu
 
 TEST(FrameTimer, TicksAtItsInterval)
 {
-    FrameTimer timer(1ms);
+    FrameTimer timer(50, 1ms);
     timer.setInterval(20);
     const int ticks = ticksWithin(timer, 400ms);
     EXPECT_GE(ticks, 15);
@@ -37,14 +37,14 @@ TEST(FrameTimer, TicksAtItsInterval)
 
 TEST(FrameTimer, AStreamOfSettingsDoesNotHoldTheTicksOff)
 {
-    FrameTimer timer(1ms);
+    FrameTimer timer(50, 1ms);
     const int ticks = ticksWithin(timer, 400ms, [&] { timer.setInterval(20); });
     EXPECT_GE(ticks, 15) << "each setting restarted the count";
 }
 
 TEST(FrameTimer, ShorterIntervalTakesEffectFromTheLastTick)
 {
-    FrameTimer timer(1ms);
+    FrameTimer timer(50, 1ms);
     timer.setInterval(10'000);
     int ticks = 0;
     QObject::connect(&timer, &FrameTimer::Timer, [&] { ++ticks; });
@@ -57,7 +57,7 @@ TEST(FrameTimer, ShorterIntervalTakesEffectFromTheLastTick)
 TEST(FrameTimer, PeriodsBelowTheShortestRunAtTheShortestAndReadBackAsSet)
 {
     for (const int interval : {2, 0, -1, -32768}) {
-        FrameTimer timer(25ms);
+        FrameTimer timer(50, 25ms);
         timer.setInterval(interval);
         EXPECT_EQ(timer.interval(), interval);
         const int ticks = ticksWithin(timer, 300ms);

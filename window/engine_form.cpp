@@ -52,8 +52,7 @@ EngineForm::EngineForm(const FramePictures &pictures)
             Picture1->setObjectName(QStringLiteral("Picture%1").arg(control.number));
             break;
         case ControlKind::Timer:
-            Timer1 = new FrameTimer(refreshPeriod(screen()), parent);
-            Timer1->setInterval(StartInterval);
+            Timer1 = new FrameTimer(StartInterval, refreshPeriod(screen()), parent);
             Timer1->setObjectName(QStringLiteral("Timer%1").arg(control.number));
             break;
         case ControlKind::PictureHolder:

@@ -4,9 +4,10 @@
 
 using namespace std::chrono;
 
-FrameTimer::FrameTimer(nanoseconds shortestPeriod, QObject *parent)
+FrameTimer::FrameTimer(int startInterval, nanoseconds shortestPeriod, QObject *parent)
     : QObject(parent)
     , shortestPeriod(shortestPeriod)
+    , intervalMs(startInterval)
     , lastTick(Clock::now())
 {
     countdown.setSingleShot(true);

@@ -9,7 +9,8 @@
 // back: the next tick comes one (new) period after the last tick, not after the change, so a
 // stream of changes (a moving mouse sets one on every movement) cannot hold the ticks off.
 // Periods shorter than shortestPeriod (one refresh of the screen), zero and negative ones run at
-// shortestPeriod, so every tick can reach the screen. It runs from construction and never stops.
+// shortestPeriod, so every tick can reach the screen. It runs from construction, at startInterval
+// milliseconds until the first setting, and never stops.
 class FrameTimer : public QObject
 {
     Q_OBJECT
@@ -17,7 +18,7 @@ class FrameTimer : public QObject
 public:
     using Clock = std::chrono::steady_clock;
 
-    FrameTimer(std::chrono::nanoseconds shortestPeriod, QObject *parent = nullptr);
+    FrameTimer(int startInterval, std::chrono::nanoseconds shortestPeriod, QObject *parent = nullptr);
 
     int interval() const { return intervalMs; }
     void setInterval(int milliseconds);
@@ -31,7 +32,7 @@ private:
     void fire();
 
     const std::chrono::nanoseconds shortestPeriod;
-    int intervalMs = 50;
+    int intervalMs;
     Clock::time_point lastTick;
     Clock::time_point nextTick;
     QTimer countdown;
