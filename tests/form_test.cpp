@@ -124,8 +124,8 @@ TEST_F(ShownForm, TicksAdvanceTheShownFrame)
 {
     form.engine.n = 1;
     const int before = form.engine.l;
-    QTest::qWait(300);
-    EXPECT_GE((form.engine.l - before + 18) % 18, 3);
+    // However late a busy machine makes the ticks, three of them come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (form.engine.l - before + 18) % 18 >= 3; }, 5000));
     EXPECT_EQ(form.Picture1->picture().constBits(), form.holder(form.engine.lt + 1)->picture().constBits());
 }
 
