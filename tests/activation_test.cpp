@@ -24,7 +24,7 @@ TEST_F(EngineWindowTest, ActivationShowsEntryZeroFirstProcessesSeventeenTimesAnd
     EXPECT_EQ(window.mm, 0);
 }
 
-TEST_F(EngineWindowTest, FrameTableHoldsEachHoldersOwnPicture)
+TEST_F(EngineWindowTest, FrameTableHoldsEachHoldersOwnPictureAndTheInitialRunLoopsThroughItFromEntryOne)
 {
     window.OnActivate();
     // frameOf identifies pictures by their pixel storage, so a copy would not be recognised.

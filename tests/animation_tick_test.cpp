@@ -75,29 +75,32 @@ TEST_F(EngineWindowTest, RunCommandMovesTwoFramesThenOnePerTick)
     EXPECT_EQ(tick(), 17);
 }
 
-TEST_F(EngineWindowTest, InitialRunLoopsThroughAllFramesFromEntryOne)
+struct StopCase
 {
+    const char *name;
+    char16_t command;
+    int landing; // from position 5
+};
+
+class InitialRunStop : public EngineWindowTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(InitialRunStop, StepsBecauseActivationSetsNoRunFlag)
+{
+    const StopCase &c = GetParam();
     window.OnActivate();
-    for (int expected = 1; expected <= 18; ++expected)
-        EXPECT_EQ(tick(), expected % 18);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    type(c.command);
+    EXPECT_EQ(tick(), c.landing);
+    EXPECT_EQ(tick(), c.landing);
+    EXPECT_EQ(window.n, 0);
 }
 
-TEST(InitialRun, StopCommandsStepBecauseActivationSetsNoRunFlag)
-{
-    for (const auto &[command, landing] : {std::pair{u'/', 4}, std::pair{u'.', 6}}) {
-        ScriptedPlatform platform;
-        EngineWindow window(platform);
-        window.OnActivate();
-        for (int i = 0; i < 5; ++i)
-            window.OnTimerTick();
-        qint16 code = qint16(command);
-        window.OnPictureKeyPress(code);
-        window.OnTimerTick();
-        window.OnTimerTick();
-        EXPECT_EQ(platform.shown.back(), landing) << char(command);
-        EXPECT_EQ(window.n, 0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(StopCommands, InitialRunStop,
+                         ::testing::Values(StopCase{"Slash", u'/', 4}, StopCase{"Period", u'.', 6}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EngineWindowTest, SameRunCommandAgainGivesOneMoreDoubleMove)
 {

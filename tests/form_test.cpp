@@ -145,25 +145,35 @@ TEST_F(ShownForm, KeysMovementsAndClicksReachTheirHandlers)
     EXPECT_EQ(form.Timer1->interval(), 2) << "scrub mode leaves the pace alone";
 }
 
-TEST_F(ShownForm, EscapeEndsTheProgramAtOnceWithSuccess)
+// The two ways to quit, as the user does them.
+struct QuitCase
+{
+    const char *name;
+    void (*quit)(PictureBox *);
+};
+
+class QuittingTheShownForm : public ShownForm, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+TEST_P(QuittingTheShownForm, EndsTheProgramAtOnceWithSuccess)
 {
     EXPECT_EXIT(
         {
-            QTest::keyClick(form.Picture1, Qt::Key_Escape);
+            GetParam().quit(form.Picture1);
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ShownForm, DoubleClickEndsTheProgramAtOnceWithSuccess)
-{
-    EXPECT_EXIT(
-        {
-            QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, QPoint(300, 200));
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+INSTANTIATE_TEST_SUITE_P(EscapeAndDoubleClick, QuittingTheShownForm,
+                         ::testing::Values(QuitCase{"Escape",
+                                                    [](PictureBox *area) { QTest::keyClick(area, Qt::Key_Escape); }},
+                                           QuitCase{"DoubleClick",
+                                                    [](PictureBox *area) {
+                                                        QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(300, 200));
+                                                    }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ShownForm, ErrorInsideAHandlerIsReportedAndEndsTheProgramWithFailure)
 {

@@ -41,30 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CommaPlus256", 44 + 256, Unchanged}, KeyCase{"NegativeCode", -45, Unchanged}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(EngineWindowTest, EscapeClosesTheWindowAndEndsWithoutWritingN)
-{
-    window.n = Unchanged;
-    qint16 escape = 27;
-    EXPECT_THROW(window.OnPictureKeyPress(escape), ProgramEnded);
-    EXPECT_EQ(platform.closes, 1);
-    EXPECT_EQ(window.n, Unchanged);
-}
-
-TEST_F(EngineWindowTest, WindowRefusingToCloseRaisesAnErrorAndDoesNotEnd)
-{
-    platform.refuseClose = true;
-    qint16 escape = 27;
-    EXPECT_THROW(window.OnPictureKeyPress(escape), std::runtime_error);
-    EXPECT_THROW(window.OnPictureDblClick(), std::runtime_error);
-    EXPECT_EQ(platform.closes, 2);
-}
-
-TEST_F(EngineWindowTest, DoubleClickClosesTheWindowAndEnds)
-{
-    EXPECT_THROW(window.OnPictureDblClick(), ProgramEnded);
-    EXPECT_EQ(platform.closes, 1);
-}
-
 TEST_F(EngineWindowTest, OnlyTheLastOfTwoCommandsBetweenTicksCounts)
 {
     window.OnActivate();
@@ -74,20 +50,51 @@ TEST_F(EngineWindowTest, OnlyTheLastOfTwoCommandsBetweenTicksCounts)
     EXPECT_EQ(window.mm, 1);
 }
 
-TEST_F(EngineWindowTest, QuittingDuringTheFillingStopsItThere)
+// The two ways to quit: Escape and a double-click.
+struct QuitCase
 {
-    for (const bool byEscape : {false, true}) {
-        ScriptedPlatform platform;
-        EngineWindow window(platform);
-        platform.duringProcessing[6] = [&] {
-            qint16 escape = 27;
-            byEscape ? window.OnPictureKeyPress(escape) : window.OnPictureDblClick();
-        };
-        platform.duringProcessing[7] = [&] { ADD_FAILURE() << "the filling went on after quitting"; };
-        EXPECT_THROW(window.OnActivate(), ProgramEnded);
-        EXPECT_EQ(platform.processings, 6);
-        EXPECT_EQ(window.n, 0) << "activation never reaches its run command";
-    }
+    const char *name;
+    void (*quit)(EngineWindow &);
+};
+
+class Quitting : public EngineWindowTest, public ::testing::WithParamInterface<QuitCase>
+{
+protected:
+    void quit() { GetParam().quit(window); }
+};
+
+TEST_P(Quitting, ClosesTheWindowAndEndsWithoutWritingN)
+{
+    window.n = Unchanged;
+    EXPECT_THROW(quit(), ProgramEnded);
+    EXPECT_EQ(platform.closes, 1);
+    EXPECT_EQ(window.n, Unchanged);
 }
+
+TEST_P(Quitting, WindowRefusingToCloseRaisesAnErrorAndDoesNotEnd)
+{
+    platform.refuseClose = true;
+    EXPECT_THROW(quit(), std::runtime_error);
+    EXPECT_EQ(platform.closes, 1);
+}
+
+TEST_P(Quitting, DuringTheFillingStopsItThere)
+{
+    platform.duringProcessing[6] = [&] { quit(); };
+    platform.duringProcessing[7] = [&] { ADD_FAILURE() << "the filling went on after quitting"; };
+    EXPECT_THROW(window.OnActivate(), ProgramEnded);
+    EXPECT_EQ(platform.processings, 6);
+    EXPECT_EQ(window.n, 0) << "activation never reaches its run command";
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndDoubleClick, Quitting,
+                         ::testing::Values(QuitCase{"Escape",
+                                                    [](EngineWindow &window) {
+                                                        qint16 escape = 27;
+                                                        window.OnPictureKeyPress(escape);
+                                                    }},
+                                           QuitCase{"DoubleClick",
+                                                    [](EngineWindow &window) { window.OnPictureDblClick(); }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
