@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libjpeg-dev fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxext-dev libxdamage-dev povray xvfb xdotool x11-utils)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxext-dev libxdamage-dev povray xvfb xdotool x11-utils openbox)
 headless_packages=(xvfb xdotool imagemagick)
 
 as_root() {

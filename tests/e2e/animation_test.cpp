@@ -22,17 +22,17 @@ TEST_F(RealProgram, OpensCentredWithItsCaptionAndFixedClientArea)
         << windowGeometry.y();
 }
 
-TEST_F(RealProgram, ShowsTheFirstFrameFirst)
+TEST_F(RealProgram, ShowsTheFirstFrameFirstForAWholeTick)
 {
-    // The first tick may fall due right after activation has shown the first frame, leaving it
-    // on screen for a few milliseconds only; a start whose first sighting is already the next
-    // frame has just missed it. A program that does not open on the first frame never passes.
-    for (int starts = 1; firstSighting.frame != 0 && starts < 5; ++starts) {
-        ASSERT_EQ(firstSighting.frame, 1) << "the window opened somewhere else in the loop";
-        end();
-        ASSERT_NO_FATAL_FAILURE(start());
-    }
-    EXPECT_EQ(firstSighting.frame, 0);
+    // Activation shows the first frame, and the tick that moves the animation on comes a whole
+    // period after it: also where a window manager activates the window long after the timer
+    // started counting.
+    ASSERT_EQ(firstSighting.frame, 0);
+    ASSERT_TRUE(nextSighting.frame) << "the animation did not move on";
+    EXPECT_EQ(nextSighting.frame, 1);
+    EXPECT_GE(firstFrameAtMost, StartPeriod)
+        << "the first frame was on the screen for at most "
+        << std::chrono::duration_cast<std::chrono::microseconds>(firstFrameAtMost).count() << " us";
 }
 
 TEST_F(RealProgram, AdvancesOneFramePerTickAndWrapsFromTheLastToTheFirst)

@@ -1,14 +1,13 @@
 #include "real_program.h"
 
 #include "virtual_display.h"
+#include "x_tools.h"
 
 #include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <set>
-#include <stdexcept>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -38,14 +37,9 @@ QImage viewAt(QPoint origin)
                   screen.bytesPerLine(), QImage::Format_RGB32);
 }
 
-QString xdotool(const QStringList &arguments, bool mustSucceed = true)
+QString xdotool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10'000) || (mustSucceed && process.exitCode() != 0))
-        throw std::runtime_error("xdotool " + arguments.join(u' ').toStdString()
-                                 + " failed: " + process.readAllStandardError().toStdString());
-    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+    return runXTool(QStringLiteral("xdotool"), arguments);
 }
 
 } // namespace
@@ -68,33 +62,51 @@ FrameRecognizer::Samples FrameRecognizer::samplesOf(const QImage &picture)
     return samples;
 }
 
+namespace {
+
+// The picture is drawn unscaled on a 24-bit screen, so the right frame matches all but exactly,
+// while a view caught halfway between two frames lies about as near to both.
+constexpr double MostMeanDifference = 2.0;
+
+double meanDifference(const std::vector<QRgb> &shown, const std::vector<QRgb> &frame)
+{
+    long sum = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        sum += std::abs(qRed(shown[i]) - qRed(frame[i])) + std::abs(qGreen(shown[i]) - qGreen(frame[i]))
+            + std::abs(qBlue(shown[i]) - qBlue(frame[i]));
+    }
+    return double(sum) / double(3 * shown.size());
+}
+
+bool isWhole(const QImage &view)
+{
+    return view.width() >= FramePictureWidth && view.height() >= FramePictureHeight;
+}
+
+} // namespace
+
 std::optional<int> FrameRecognizer::recognize(const QImage &view) const
 {
-    if (view.width() < FramePictureWidth || view.height() < FramePictureHeight)
+    if (!isWhole(view))
         return std::nullopt;
     const Samples shown = samplesOf(view);
     std::array<double, FramePictureCount> distance{};
-    for (std::size_t index = 0; index < frames.size(); ++index) {
-        const Samples &frame = frames[index];
-        long sum = 0;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            sum += std::abs(qRed(shown[i]) - qRed(frame[i])) + std::abs(qGreen(shown[i]) - qGreen(frame[i]))
-                + std::abs(qBlue(shown[i]) - qBlue(frame[i]));
-        }
-        distance[index] = double(sum) / double(3 * shown.size());
-    }
+    for (std::size_t index = 0; index < frames.size(); ++index)
+        distance[index] = meanDifference(shown, frames[index]);
     const auto nearest = std::min_element(distance.begin(), distance.end());
     double secondNearest = std::numeric_limits<double>::max();
     for (auto other = distance.begin(); other != distance.end(); ++other) {
         if (other != nearest)
             secondNearest = std::min(secondNearest, *other);
     }
-    // The picture is drawn unscaled on a 24-bit screen, so the right frame matches all but
-    // exactly, while a view caught halfway between two frames lies about as near to both.
-    constexpr double MostMeanDifference = 2.0;
     if (*nearest > MostMeanDifference || *nearest * 4 >= secondNearest)
         return std::nullopt;
     return int(nearest - distance.begin());
+}
+
+bool FrameRecognizer::shows(const QImage &view, int frame) const
+{
+    return isWhole(view) && meanDifference(samplesOf(view), frames.at(std::size_t(frame))) <= MostMeanDifference;
 }
 
 std::vector<FrameChange> changesIn(const std::vector<Sighting> &sightings)
@@ -159,31 +171,47 @@ void RealProgram::start()
 
     // Watched from the start where a centred window shows its drawing area (the half pixel of
     // an odd difference may go either way): the first frame can be on screen for only a few
-    // milliseconds, too short to find the window first.
+    // milliseconds, too short to find the window first. Most looks ask only whether the first
+    // frame is there, which is cheap, so that when it arrived is known closely; every eighth
+    // looks for any frame, so that a program that opens on another one is caught too.
     const QSize leftOver = ScreenSize - ClientArea;
-    const std::set<std::pair<int, int>> centred{{leftOver.width() / 2, leftOver.height() / 2},
-                                                {(leftOver.width() + 1) / 2, (leftOver.height() + 1) / 2}};
+    const std::vector<QPoint> centred{QPoint(leftOver.width() / 2, leftOver.height() / 2),
+                                      QPoint((leftOver.width() + 1) / 2, (leftOver.height() + 1) / 2)};
     const Clock::time_point deadline = Clock::now() + 10s;
+    Clock::time_point notShownYet = Clock::now();
+    QPoint drawingArea;
     firstSighting = {};
-    while (!firstSighting.frame && Clock::now() < deadline) {
+    for (int looks = 0; !firstSighting.frame && Clock::now() < deadline; ++looks) {
         ASSERT_TRUE(isRunning()) << "the program ended before showing a frame";
-        for (const auto &[x, y] : centred) {
-            firstSighting = {Clock::now(), recognizer().recognize(viewAt({x, y}))};
-            if (firstSighting.frame)
+        const Clock::time_point at = Clock::now();
+        for (const QPoint corner : centred) {
+            const QImage view = viewAt(corner);
+            const std::optional<int> frame = recognizer().shows(view, 0) ? 0
+                : looks % 8 == 0                                         ? recognizer().recognize(view)
+                                                                         : std::nullopt;
+            if (frame) {
+                firstSighting = {at, frame};
+                drawingArea = corner;
                 break;
+            }
         }
+        if (!firstSighting.frame)
+            notShownYet = at;
+    }
+    // And on, with cheap looks again, until the first frame gives way to another.
+    nextSighting = {};
+    firstFrameAtMost = {};
+    if (firstSighting.frame) {
+        const Clock::time_point until = firstSighting.at + 2s;
+        while (Clock::now() < until && recognizer().shows(viewAt(drawingArea), *firstSighting.frame)) { }
+        firstFrameAtMost = Clock::now() - notShownYet;
+        while (!nextSighting.frame && Clock::now() < until)
+            nextSighting = {Clock::now(), recognizer().recognize(viewAt(drawingArea))};
     }
 
-    const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QStringLiteral("Quenlix Vesk")},
-                                   false)
-                               .section(u'\n', 0, 0);
+    const QString window = findWindow(QStringLiteral("Quenlix Vesk"));
     ASSERT_FALSE(window.isEmpty()) << "no window appeared";
-    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    auto value = [&](const char *name) {
-        return shell.section(QString::fromLatin1(name) + u'=', 1, 1).section(u'\n', 0, 0).toInt();
-    };
-    windowGeometry = QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    windowGeometry = clientGeometry(window);
     caption = xdotool({QStringLiteral("getwindowname"), window});
     caption.chop(1);
     ASSERT_TRUE(firstSighting.frame)

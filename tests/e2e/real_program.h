@@ -34,6 +34,8 @@ public:
     // The frame whose picture the view shows, or nothing when it is not clearly one of them: no
     // window yet, a picture half drawn, anything else.
     std::optional<int> recognize(const QImage &view) const;
+    // Whether the view clearly shows that frame: a look at one picture only, many times cheaper.
+    bool shows(const QImage &view, int frame) const;
 
 private:
     using Samples = std::vector<QRgb>;
@@ -73,7 +75,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program and watches where its window opens until the first frame shows there.
+    // Starts the program and watches where its window opens until the first frame shows there,
+    // and on until it gives way to the next.
     void start();
     bool isRunning();
     void end();
@@ -96,8 +99,13 @@ protected:
     bool staysAt(int frame, std::chrono::milliseconds span) const;
 
     QProcess program;
-    // The first look that recognised a frame, from the moment the program started.
+    // The first look that recognised a frame, from the moment the program started, and the first
+    // look after it that recognised another frame, if one came within two seconds.
     Sighting firstSighting;
+    Sighting nextSighting;
+    // How long the first frame was on the screen at most: from the last look that did not see it
+    // yet to the first look that saw it gone.
+    Clock::duration firstFrameAtMost;
     QString caption;
     QRect windowGeometry;
     // Where movePointerTo put the pointer last, in the client area.

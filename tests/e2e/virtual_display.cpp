@@ -1,6 +1,9 @@
 #include "virtual_display.h"
 
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
 #include <QSysInfo>
+#include <QThread>
 #include <QtEndian>
 
 #include <signal.h>
@@ -43,27 +46,67 @@ bool holdsRgb32(const uchar *file)
 
 } // namespace
 
-void VirtualDisplay::SetUp()
+XServer::~XServer()
 {
-    server.setChildProcessModifier([] {
-        // The server must not outlive this process, even when it crashes.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
-    server.setStandardErrorFile(QProcess::nullDevice());
+    for (QProcess *process : {&manager, &server}) {
+        process->terminate();
+        if (!process->waitForFinished(5'000))
+            process->kill();
+        process->waitForFinished(5'000);
+    }
+}
+
+void XServer::start(const QString &screen, const QString &windowManager, const QStringList &arguments)
+{
+    for (QProcess *process : {&server, &manager}) {
+        process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
     // The server picks a free display itself and writes its number to standard output once it
-    // accepts clients: no guessing, no race with other servers on this machine. Its screen lives
-    // in a file of its own, which is what this process reads. This process holds no connection,
-    // so without -noreset the server would start afresh, pointer and all, whenever the last
-    // program or xdotool left it.
+    // accepts clients: no guessing, no race with other servers on this machine.
     server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()), QStringLiteral("-fbdir"),
-                  screenDirectory.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-noreset")});
+                 QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                     + arguments);
     ASSERT_TRUE(server.waitForStarted(10'000)) << "cannot start Xvfb: " << server.errorString().toStdString();
     while (!server.canReadLine())
         ASSERT_TRUE(server.waitForReadyRead(20'000)) << "Xvfb did not report a display";
-    qputenv("DISPLAY", ':' + server.readLine().trimmed());
+    name = u':' + QString::fromLatin1(server.readLine().trimmed());
+    if (windowManager.isEmpty())
+        return;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    manager.setProcessEnvironment(environment);
+    manager.start(windowManager, {});
+    ASSERT_TRUE(manager.waitForStarted(10'000))
+        << "cannot start " << windowManager.toStdString() << ": " << manager.errorString().toStdString();
+    // A window manager of our day announces itself on the root window once it manages the screen;
+    // a window mapped before then would open unmanaged.
+    const QDeadlineTimer deadline(10'000);
+    for (;;) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(environment);
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        ASSERT_TRUE(xprop.waitForFinished(10'000)) << "xprop did not answer";
+        if (xprop.readAllStandardOutput().contains("window id"))
+            return;
+        ASSERT_EQ(manager.state(), QProcess::Running) << windowManager.toStdString() << " ended";
+        ASSERT_FALSE(deadline.hasExpired()) << windowManager.toStdString() << " did not take the screen";
+        QThread::msleep(20);
+    }
+}
+
+void VirtualDisplay::SetUp()
+{
+    // The server's screen lives in a file of its own, which is what this process reads. This
+    // process holds no connection, so without -noreset the server would start afresh, pointer and
+    // all, whenever the last program or xdotool left it.
+    ASSERT_NO_FATAL_FAILURE(
+        server.emplace().start(QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                               qEnvironmentVariable("E2E_WINDOW_MANAGER"),
+                               {QStringLiteral("-fbdir"), screenDirectory.path(), QStringLiteral("-noreset")}));
+    qputenv("DISPLAY", server->display().toLocal8Bit());
 
     screenFile.setFileName(screenDirectory.filePath(QStringLiteral("Xvfb_screen0")));
     const uchar *file = screenFile.open(QIODevice::ReadOnly) ? screenFile.map(0, screenFile.size()) : nullptr;
@@ -78,9 +121,7 @@ void VirtualDisplay::TearDown()
 {
     mappedScreen = QImage();
     screenFile.close();
-    server.terminate();
-    if (!server.waitForFinished(5'000))
-        server.kill();
+    server.reset();
 }
 
 QImage VirtualDisplay::screen()
