@@ -176,6 +176,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, FrameTimerShorterInterval,
                                            ShorterCase{"PeriodNotYetOverTicksWhenItIs", 200, 400}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(FrameTimer, RestartCountsAWholePeriodFromNow)
+{
+    FrameTimer timer(200, 1ms);
+    TickTimes ticks(timer);
+    QTest::qWait(140);
+    const Clock::time_point restart = Clock::now();
+    timer.restart();
+    ASSERT_TRUE(ticks.waitFor(1));
+    EXPECT_GE(msBetween(restart, ticks.arrivals[0]), 200) << "the tick came when the period from the start ran out";
+}
+
 TEST(FrameTimer, AfterAStallTheCountStartsAgainInsteadOfCatchingUp)
 {
     FrameTimer timer(20, 1ms);

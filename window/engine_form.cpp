@@ -89,6 +89,10 @@ bool EngineForm::event(QEvent *event)
         activated = true;
         setUpdatesEnabled(true);
         run("OnActivate", [this] { engine.OnActivate(); });
+        // The first frame, which activation has just shown, stays for a whole period. A window
+        // manager may activate the window after the timer's first period has run out, and the
+        // overdue tick would then replace the first frame at once.
+        Timer1->restart();
     }
     return handled;
 }

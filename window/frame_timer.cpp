@@ -24,6 +24,12 @@ void FrameTimer::setInterval(int milliseconds)
         armFor(deadline);
 }
 
+void FrameTimer::restart()
+{
+    lastTick = Clock::now();
+    armFor(lastTick + period());
+}
+
 FrameTimer::Clock::duration FrameTimer::period() const
 {
     return std::max<Clock::duration>(milliseconds(intervalMs), shortestPeriod);

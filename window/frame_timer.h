@@ -22,6 +22,8 @@ public:
 
     int interval() const { return intervalMs; }
     void setInterval(int milliseconds);
+    // Counts the period afresh from now: the next tick comes one whole period later.
+    void restart();
 
 signals:
     void Timer();
