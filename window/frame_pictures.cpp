@@ -7,12 +7,14 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <future>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -145,13 +147,56 @@ std::string holderName(int index)
     return "Image" + std::to_string(index + 1);
 }
 
-// Runs on threads of its own, so it touches no Qt object: only bytes in, pixels out.
-FramePictures decodeAll(const CompressedPictures &compressed)
+// A thread with a small stack. Decoding needs a few kilobytes of it; the default of 8 MiB each,
+// reserved while Qt starts, left Qt too little address space under a limit to start its own
+// threads (ulimit -v).
+class DecodingThread
 {
-    PixelBlock *block = PixelBlock::create(PictureBytes * FramePictureCount);
-    std::vector<std::string> failures(FramePictureCount);
+public:
+    static constexpr std::size_t StackSize = 256 * 1024;
+
+    explicit DecodingThread(std::function<void()> work)
+        : work(std::move(work))
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, StackSize);
+        const int error = pthread_create(&thread, &attributes, &DecodingThread::run, this);
+        pthread_attr_destroy(&attributes);
+        if (error != 0)
+            throw std::system_error(error, std::generic_category(), "cannot start a decoding thread");
+    }
+    ~DecodingThread() { pthread_join(thread, nullptr); }
+    DecodingThread(const DecodingThread &) = delete;
+    DecodingThread &operator=(const DecodingThread &) = delete;
+
+private:
+    static void *run(void *self)
+    {
+        static_cast<DecodingThread *>(self)->work();
+        return nullptr;
+    }
+
+    std::function<void()> work;
+    pthread_t thread;
+};
+
+} // namespace
+
+struct FramePictureDecoding::Decoding
+{
+    std::array<std::unique_ptr<QFile>, FramePictureCount> files;
+    CompressedPictures compressed;
+    std::unique_ptr<PixelBlock, void (*)(void *)> block{PixelBlock::create(PictureBytes * FramePictureCount),
+                                                        PixelBlock::release};
+    std::array<std::string, FramePictureCount> failures;
     std::atomic<int> nextPicture = 0;
-    auto decodeRemaining = [&] {
+    // Last, so destroyed first: each thread is waited for before what it reads and writes goes.
+    std::vector<std::unique_ptr<DecodingThread>> threads;
+
+    // Runs on threads of its own, so it touches no Qt object: only bytes in, pixels out.
+    void decodeRemaining()
+    {
         for (int index; (index = nextPicture++) < FramePictureCount;) {
             const CompressedPicture &picture = compressed[std::size_t(index)];
             char message[JMSG_LENGTH_MAX] = "";
@@ -162,39 +207,7 @@ FramePictures decodeAll(const CompressedPictures &compressed)
             else
                 failures[std::size_t(index)] = message;
         }
-    };
-    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(FramePictureCount)) - 1;
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned i = 0; i < helpers; ++i)
-            threads.emplace_back(decodeRemaining);
-        decodeRemaining();
     }
-
-    FramePictures pictures;
-    for (int index = 0; index < FramePictureCount; ++index) {
-        block->retain();
-        pictures[std::size_t(index)] = QImage(block->picture(index), FramePictureWidth, FramePictureHeight,
-                                              BytesPerLine, QImage::Format_RGB32, PixelBlock::release, block);
-    }
-    PixelBlock::release(block);
-
-    for (int index = 0; index < FramePictureCount; ++index) {
-        if (!failures[std::size_t(index)].empty())
-            throw std::runtime_error("cannot decode frame picture " + holderName(index) + ": "
-                                     + failures[std::size_t(index)]);
-    }
-    return pictures;
-}
-
-} // namespace
-
-struct FramePictureDecoding::Decoding
-{
-    std::array<std::unique_ptr<QFile>, FramePictureCount> files;
-    // Declared after the files, so it is destroyed first: its end waits for the decoding, which
-    // reads the files' mapped bytes.
-    std::future<FramePictures> pictures;
 };
 
 FramePictureDecoding::FramePictureDecoding(const QString &directory)
@@ -202,12 +215,11 @@ FramePictureDecoding::FramePictureDecoding(const QString &directory)
 {
     // Qt makes the first thread that uses it its main thread: the files are opened here, on the
     // caller's thread, and the decoding threads only ever see their bytes.
-    CompressedPictures compressed;
     for (int index = 0; index < FramePictureCount; ++index) {
         auto &file = decoding->files[std::size_t(index)];
         file = std::make_unique<QFile>(directory
                                        + QStringLiteral("/%1.jpg").arg(QString::fromStdString(holderName(index))));
-        CompressedPicture &picture = compressed[std::size_t(index)];
+        CompressedPicture &picture = decoding->compressed[std::size_t(index)];
         // Mapped, not read: a picture carried in the program is decoded where it lies.
         if (file->open(QIODevice::ReadOnly) && file->size() > 0)
             picture.data = file->map(0, file->size());
@@ -215,12 +227,28 @@ FramePictureDecoding::FramePictureDecoding(const QString &directory)
         if (!picture.data)
             picture.unreadable = file->size() == 0 ? "the file is empty" : file->errorString().toStdString();
     }
-    decoding->pictures = std::async(std::launch::async, decodeAll, compressed);
+    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(FramePictureCount));
+    for (unsigned i = 0; i < threadCount; ++i)
+        decoding->threads.push_back(
+            std::make_unique<DecodingThread>([state = decoding.get()] { state->decodeRemaining(); }));
 }
 
 FramePictureDecoding::~FramePictureDecoding() = default;
 
 FramePictures FramePictureDecoding::result()
 {
-    return decoding->pictures.get();
+    decoding->threads.clear();
+    for (int index = 0; index < FramePictureCount; ++index) {
+        if (!decoding->failures[std::size_t(index)].empty())
+            throw std::runtime_error("cannot decode frame picture " + holderName(index) + ": "
+                                     + decoding->failures[std::size_t(index)]);
+    }
+    PixelBlock *block = decoding->block.get();
+    FramePictures pictures;
+    for (int index = 0; index < FramePictureCount; ++index) {
+        block->retain();
+        pictures[std::size_t(index)] = QImage(block->picture(index), FramePictureWidth, FramePictureHeight,
+                                              BytesPerLine, QImage::Format_RGB32, PixelBlock::release, block);
+    }
+    return pictures;
 }

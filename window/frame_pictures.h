@@ -17,7 +17,8 @@ inline const QString EmbeddedFramePictures = QStringLiteral(":/frames");
 // Decodes Image1.jpg ... Image18.jpg of a directory (by default the pictures carried in the
 // program) into RGB32 images ready to draw. The decoding starts at construction, on threads of
 // its own and on every core, so that it overlaps whatever the caller does meanwhile: in the
-// program, the platform's own start-up.
+// program, the platform's own start-up. A thread that cannot start is thrown as
+// std::system_error.
 class FramePictureDecoding
 {
 public:
