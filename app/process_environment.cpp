@@ -4,8 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <malloc.h>
+
 void prepareProcessEnvironment()
 {
+    mallopt(M_ARENA_MAX, 1);
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
