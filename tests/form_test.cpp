@@ -88,11 +88,15 @@ TEST(EngineFormDescription, TimerStartsAtFiftyMilliseconds)
     EXPECT_EQ(form.Timer1->interval(), 50);
 }
 
-TEST_F(ShownForm, OpensCentredWithTheDrawingAreaOverTheWholeClientAreaAndFocused)
+TEST_F(ShownForm, OpensWithItsCornerOnAScreenTooNarrowForItAndTheDrawingAreaOverTheWholeClientAreaAndFocused)
 {
+    // The offscreen screen, 800 pixels wide, cannot hold the window centred (the end-to-end tests
+    // see it centred on a larger one): it goes to the screen's left edge, its frame's top-left
+    // corner on the screen.
     const QRect screen = form.screen()->availableGeometry();
-    const QPoint centredCorner = screen.topLeft() + QPoint(screen.width() - 1004, screen.height() - 603) / 2;
-    EXPECT_LE((form.geometry().topLeft() - centredCorner).manhattanLength(), 2);
+    ASSERT_LT(screen.width(), 1004);
+    EXPECT_EQ(form.frameGeometry().left(), screen.left());
+    EXPECT_TRUE(screen.contains(form.frameGeometry().topLeft())) << form.frameGeometry().y();
     EXPECT_EQ(form.Picture1->geometry(), QRect(0, 0, 1004, 700));
     EXPECT_TRUE(form.Picture1->hasFocus());
     EXPECT_TRUE(form.Picture1->hasMouseTracking());

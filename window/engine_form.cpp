@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,15 @@ EngineForm::EngineForm(const FramePictures &pictures)
     setObjectName(WindowName);
     setWindowTitle(QString::fromLatin1(WindowCaption));
     setFixedSize(ClientSize);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ClientSize, screen()->availableGeometry()));
+    // Centred where the window fits on the screen. Where it does not, its top-left corner goes on
+    // the screen, a window manager's frame included: placed by the frame, so that the title bar,
+    // and with it the caption and the means to move the window, stay in reach.
+    const QRect available = screen()->availableGeometry();
+    const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ClientSize, available);
+    if (available.contains(centred))
+        setGeometry(centred);
+    else
+        move(std::max(centred.left(), available.left()), std::max(centred.top(), available.top()));
 
     for (const ControlDescription &control : WindowControls) {
         QWidget *parent = control.parent == ControlParent::Window ? static_cast<QWidget *>(this) : Picture1;
