@@ -146,7 +146,8 @@ void EngineForm::endProgram()
     std::_Exit(EXIT_SUCCESS);
 }
 
-template<typename Handler> void EngineForm::run(const char *handlerName, Handler &&handler)
+template<typename Handler>
+void EngineForm::run(const char *handlerName, Handler &&handler)
 {
     try {
         handler();

@@ -51,7 +51,8 @@ private:
     [[noreturn]] void endProgram() override;
 
     // Runs one handler; an error raised inside it is reported and ends the program.
-    template<typename Handler> void run(const char *handlerName, Handler &&handler);
+    template<typename Handler>
+    void run(const char *handlerName, Handler &&handler);
 
     std::array<PictureHolder *, FramePictureCount> holders{};
     bool activated = false;

@@ -58,7 +58,8 @@ protected:
 
     static const Picture &frame(int frameIndex) { return (*pictures)[frameIndex]; }
 
-    template<typename Visit> static void forEachPixel(const Picture &picture, Visit visit)
+    template<typename Visit>
+    static void forEachPixel(const Picture &picture, Visit visit)
     {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
