@@ -8,12 +8,11 @@ FrameTimer::FrameTimer(int startInterval, nanoseconds shortestPeriod, QObject *p
     : QObject(parent)
     , shortestPeriod(shortestPeriod)
     , intervalMs(startInterval)
-    , lastTick(Clock::now())
 {
     countdown.setSingleShot(true);
     countdown.setTimerType(Qt::PreciseTimer);
     connect(&countdown, &QTimer::timeout, this, &FrameTimer::fire);
-    armFor(lastTick + period());
+    restart();
 }
 
 void FrameTimer::setInterval(int milliseconds)
