@@ -1,5 +1,7 @@
 #include "virtual_display.h"
 
+#include "x_tools.h"
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QSysInfo>
@@ -85,11 +87,10 @@ void XServer::start(const QString &screen, const QString &windowManager, const Q
     // a window mapped before then would open unmanaged.
     const QDeadlineTimer deadline(10'000);
     for (;;) {
-        QProcess xprop;
-        xprop.setProcessEnvironment(environment);
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        ASSERT_TRUE(xprop.waitForFinished(10'000)) << "xprop did not answer";
-        if (xprop.readAllStandardOutput().contains("window id"))
+        const QString check = runXTool(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-display"), name, QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check.contains(u"window id"))
             return;
         ASSERT_EQ(manager.state(), QProcess::Running) << windowManager.toStdString() << " ended";
         ASSERT_FALSE(deadline.hasExpired()) << windowManager.toStdString() << " did not take the screen";
