@@ -1,14 +1,12 @@
 #pragma once
 
+#include "frame_picture_format.h"
+
 #include <QImage>
 #include <QString>
 
 #include <array>
 #include <memory>
-
-inline constexpr int FramePictureCount = 18;
-inline constexpr int FramePictureWidth = 1000;
-inline constexpr int FramePictureHeight = 600;
 
 using FramePictures = std::array<QImage, FramePictureCount>;
 

@@ -2,16 +2,14 @@
 // their decoded pixels and the colour classes of the parts they show.
 #pragma once
 
+#include "frame_picture_format.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 namespace frames {
-
-inline constexpr int FramePictureCount = 18;
-inline constexpr int FramePictureWidth = 1000;
-inline constexpr int FramePictureHeight = 600;
 
 // The file of frame index `frameIndex` (Image1.jpg holds frame 0).
 std::filesystem::path framePath(int frameIndex);
